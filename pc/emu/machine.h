@@ -1,0 +1,116 @@
+// The emulated PC as its front ends see it: a machine that runs a program (a
+// plain entry function written against pc/pc.h) inside its own calls, hands out
+// a latched frame at the start of every frame's display, and takes scan-code
+// bytes from the keyboard.
+//
+// Single-threaded: the machine advances only inside the program's pc_* calls
+// and interrupt windows, as an interrupt arrives between two instructions.
+// One machine is current at a time; pc/pc.h's functions act on it.
+//
+// This header is the contract between pc/emu/ and host/. Devices and their
+// registers live in their own files (clock, vga, bios, kbc, pic, dos).
+#ifndef PC_EMU_MACHINE_H
+#define PC_EMU_MACHINE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+// Mode 3 timing: 28.322 MHz dot clock, 900 dots a line, 449 lines a frame.
+// Time in the machine is counted in dots.
+constexpr uint64_t DOT_CLOCK_HZ = 28322000;
+constexpr uint64_t DOTS_PER_LINE = 900;
+constexpr uint64_t LINES_PER_FRAME = 449;
+constexpr uint64_t DOTS_PER_FRAME = DOTS_PER_LINE * LINES_PER_FRAME;
+
+constexpr int TEXT_COLUMNS = 80;
+constexpr int LATCHED_ROWS = 26;  // rows 0 to 25: row 25 shows under preset row scan
+constexpr int ROW_BYTES = TEXT_COLUMNS * 2;
+
+// What the screen shows during one frame, latched when its display begins.
+struct Frame {
+    uint64_t number = 0;                      // 0 for the first frame after power-on
+    uint8_t text[LATCHED_ROWS * ROW_BYTES];   // from the CRTC start address on
+    uint8_t dac[256][3];                      // 6-bit components
+    uint8_t palette[16];                      // attribute controller 00h-0Fh
+    uint8_t mode_control = 0x0C;              // attribute controller 10h
+    uint8_t pixel_panning = 8;                // attribute controller 13h
+    bool display_on = true;                   // palette address source bit
+    bool graphics = false;                    // a graphics mode: not a text picture
+    uint8_t preset_row_scan = 0;              // CRTC 08h, bits 0-4
+    uint8_t max_scan_line = 15;               // CRTC 09h, bits 0-4
+    uint8_t cursor_start = 6, cursor_end = 7; // CRTC 0Ah, 0Bh
+    uint16_t cursor_location = 0;             // CRTC 0Eh:0Fh, in cells
+    uint16_t start_address = 0;               // CRTC 0Ch:0Dh, in cells
+};
+
+// The state the machine is in when the program starts.
+struct StartState {
+    enum Mode { TEXT_80x25, TEXT_80x50, GRAPHICS } mode = TEXT_80x25;
+    std::vector<uint8_t> screen;      // text buffer bytes from offset 0 (rest: 0x0720)
+    uint8_t cursor_row = 0, cursor_col = 0;
+    std::vector<uint8_t> type_ahead;  // ASCII characters already in the BIOS keyboard buffer
+};
+
+// Who the machine calls back. A front end implements it; the headless runner too.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // At the start of each frame's display, in order, every frame.
+    virtual void frame(const Frame &frame) = 0;
+    // The machine has nothing to do until dot time `until` (a retrace edge or the
+    // next byte the keyboard may send). A virtual clock jumps there; a real clock
+    // sleeps, waking early when the front end has input, which it passes on with
+    // Machine::key_bytes before returning. Returns the dot time reached.
+    virtual uint64_t idle(uint64_t now, uint64_t until) = 0;
+    // Dot time now, for a real clock; a virtual clock returns `virtual_now`.
+    virtual uint64_t now(uint64_t virtual_now) = 0;
+};
+
+// Thrown out of the program's pc_* calls when the machine is switched off, to
+// unwind the program. Machine::run catches it.
+struct PowerOff {};
+
+struct LogEntry {
+    enum Kind { PORT_IN, PORT_OUT, PORT_OUTW, BIOS_INT10, DOS_GET_VECTOR, DOS_SET_VECTOR,
+                STDOUT_WRITE, UNKNOWN_PORT } kind;
+    uint64_t time;      // dots
+    uint16_t port;      // or vector number
+    uint32_t value;     // byte, word, vector, or AX of the call
+    uint16_t bx = 0, cx = 0, dx = 0;
+};
+
+class Machine {
+public:
+    Machine(const StartState &start, FrontEnd &front_end);
+    ~Machine();
+
+    // Runs entry to its end (or to power-off) and returns the exit status (0-255).
+    int run(int (*entry)());
+    // Switch off: the running program is unwound at its next pc_* call.
+    void power_off();
+    bool powered_off() const;
+
+    // Scan-code bytes from the keyboard, queued in the controller and sent one
+    // at a time, an IRQ 1 each.
+    void key_bytes(const uint8_t *bytes, size_t count);
+
+    const std::vector<uint8_t> &stdout_bytes() const;
+    const std::vector<LogEntry> &log() const;
+    uint64_t dots() const;
+    uint64_t frame_number() const;
+
+    // Plain state for tests: text buffer, BIOS data area, keyboard buffer.
+    const uint8_t *text_buffer() const;        // 32 KB at B800:0000
+    uint8_t bios_data(uint16_t offset) const;  // segment 0x40
+    std::vector<uint8_t> bios_keyboard_buffer() const;  // ASCII bytes waiting
+    bool rebooted() const;                     // Ctrl-Alt-Del reached the BIOS
+    bool break_seen() const;                   // Ctrl-Break reached the BIOS
+};
+
+}  // namespace emu
+
+#endif

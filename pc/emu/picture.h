@@ -1,0 +1,32 @@
+// The picture: a latched frame as the 720x400 pixels a VGA shows in mode 3.
+#ifndef PC_EMU_PICTURE_H
+#define PC_EMU_PICTURE_H
+
+#include <cstdint>
+#include <string>
+
+#include "machine.h"
+
+namespace emu {
+
+constexpr int PICTURE_WIDTH = 720;
+constexpr int PICTURE_HEIGHT = 400;
+
+struct Picture {
+    uint8_t rgb[PICTURE_HEIGHT][PICTURE_WIDTH][3];  // 8-bit components
+};
+
+// Loads the VGA 8x16 font (console-data's default8x16 PSF) once; false with a
+// message on stderr when it cannot be read.
+bool load_font();
+// The frame's pixels: 9x16 cells, palette and DAC, preset row scan, panning,
+// cursor, blank when the palette address source bit is 0.
+void render(const Frame &frame, Picture &out);
+// 8-bit DAC value of a 6-bit component, as a VGA's DAC drives the monitor.
+uint8_t dac_to_8bit(uint8_t six_bit);
+// Writes the picture as an RGB PNG; false with a message on stderr on failure.
+bool write_png(const Picture &picture, const std::string &path);
+
+}  // namespace emu
+
+#endif
