@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds, runs the suite plainly and
+# under ASan and UBSan, then the stages of scripts/test-stages/ (fuzzing, DOSBox).
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps.sh
+jobs=$(nproc)
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs" -LE slow
+for stage in scripts/test-stages/*.sh; do
+  [[ -e "$stage" ]] || continue
+  echo "== ${stage##*/}"
+  bash "$stage"
+done
