@@ -43,8 +43,6 @@ void pc_outw(uint16_t port, uint16_t value);
 void pc_video_copy(uint16_t dst, far_ref src, uint16_t cells);
 // Writes one byte of the colour text buffer at byte offset. Called by display/.
 void pc_video_write_byte(uint16_t offset, uint8_t value);
-// Writes one 16-bit word of the colour text buffer at byte offset.
-void pc_video_write_word(uint16_t offset, uint16_t value);
 
 // Reads one byte of the BIOS data area (segment 0x40). Called by display/.
 uint8_t pc_bios_data_byte(uint16_t offset);
