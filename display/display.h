@@ -1,0 +1,60 @@
+// Display operations: every change the system makes to what the screen shows.
+// Each makes a fixed sequence of port accesses, text-buffer writes or BIOS
+// video calls and returns nothing. The menu and the viewer reach the display
+// only through these.
+#ifndef DISPLAY_DISPLAY_H
+#define DISPLAY_DISPLAY_H
+
+#include <stdint.h>
+
+#include "pc/pc.h"
+
+const uint8_t SCREEN_COLUMNS = 80;
+const uint8_t SCREEN_ROWS = 25;
+const uint16_t ROW_BYTES = 160;
+const uint16_t SCREEN_CELLS = 2000;
+
+const uint8_t HIGHLIGHT_DAC_INDEX = 60;  // the DAC entry behind attribute colour 12
+
+// The panning value that leaves nine-dot text unshifted.
+const uint16_t PAN_UNSHIFTED = 9;
+
+// Cursor shapes: start below end shows none; 6-7 is the usual underline.
+const uint8_t CURSOR_HIDDEN_START = 7;
+const uint8_t CURSOR_HIDDEN_END = 0;
+const uint8_t CURSOR_UNDERLINE_START = 6;
+const uint8_t CURSOR_UNDERLINE_END = 7;
+
+// The attribute under the cursor at start, bit 7 cleared; clear_screen fills with it.
+extern uint8_t startup_attr;
+
+// Frame pacing. wait_retrace lets a retrace in progress end, then returns at
+// the start of the next one; the other two return at once when already there.
+void wait_retrace(void);
+void wait_retrace_start(void);
+void wait_retrace_end(void);
+
+// Waits for a retrace, then copies rows 0 to 24 of src onto the whole screen.
+void show_menu_image(far_ref src);
+// Copies the smaller of rows and 25 rows from src to the top of the screen.
+void copy_rows(far_ref src, uint8_t rows);
+// Overwrites the attribute of count cells from (col, row) rightward. The caller
+// keeps the run inside one screen row.
+void set_attr_run(uint8_t col, uint8_t row, int16_t count, uint8_t attr);
+
+// Writes DAC entry 60 (6-bit components).
+void set_highlight_rgb(uint8_t r, uint8_t g, uint8_t b);
+// Writes Horizontal Pixel Panning, then Preset Row Scan. Precondition: the
+// attribute controller's flip-flop is in its index state, so the caller comes
+// straight from a retrace wait, with no write to port 0x3C0 in between.
+void set_fine_scroll(uint16_t pan, uint16_t row_scan);
+
+// BIOS: all 25 rows blank in startup_attr, cursor to the top-left corner.
+void clear_screen(void);
+void set_cursor_shape(uint8_t start, uint8_t end);
+// BIOS mode set to mode 3, whatever the current mode.
+void set_text_mode(void);
+// Records startup_attr, then sets mode 3 unless the screen is in 80x25 mode 3.
+void ensure_text_mode(void);
+
+#endif

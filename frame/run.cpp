@@ -1,0 +1,29 @@
+// The entry point: the run sequence, which takes the machine's resources in one
+// order and gives them back in the reverse one.
+#include "display/display.h"
+#include "frame/keyboard.h"
+#include "menu/menu.h"
+#include "pc/pc.h"
+
+static const char SIGN_OFF[] = "dusk tundra 1997\n\n";
+static const uint16_t SIGN_OFF_LENGTH = sizeof SIGN_OFF - 1;
+
+// One text-mode write; its count of characters (18, or -1) is the exit status.
+static int sign_off(void)
+{
+    return pc_write_stdout(SIGN_OFF, SIGN_OFF_LENGTH);
+}
+
+int pc_main(void)
+{
+    clear_key_down();
+    install_keyboard();
+    ensure_text_mode();
+    set_cursor_shape(CURSOR_HIDDEN_START, CURSOR_HIDDEN_END);
+    menu_loop();
+    clear_screen();
+    set_cursor_shape(CURSOR_UNDERLINE_START, CURSOR_UNDERLINE_END);
+    set_text_mode();
+    remove_keyboard();
+    return sign_off();
+}

@@ -1,0 +1,66 @@
+// The main loop: one pass per display frame, the keys tested in a fixed order,
+// each test acting on the selection that the earlier ones left.
+#include "menu/menu.h"
+
+#include "display/display.h"
+#include "frame/keyboard.h"
+#include "menu/page_table.h"
+#include "menu/pulse.h"
+#include "viewer/viewer.h"
+
+uint8_t repeat_delay;
+uint8_t selection;
+
+void paint_selection(uint8_t attr)
+{
+    const page_entry &item = page_table[selection];
+    set_attr_run(item.col, item.row, item.width, attr);
+}
+
+void move_selection(uint8_t n)
+{
+    paint_selection(ATTR_UNSELECTED);
+    selection = n;
+    paint_selection(ATTR_SELECTED);
+    repeat_delay = REPEAT_FRAMES;
+}
+
+static void test_keys(void)
+{
+    if (key_held(SCAN_UP))
+        move_selection(page_table[selection].up);
+    if (key_held(SCAN_LEFT))
+        move_selection(page_table[selection].left);
+    if (key_held(SCAN_DOWN))
+        move_selection(page_table[selection].down);
+    if (key_held(SCAN_RIGHT) || key_held(SCAN_TAB))
+        move_selection(page_table[selection].right);
+    if ((key_held(SCAN_HOME) || key_held(SCAN_PGUP)) && selection < HOME_ENTRY)
+        move_selection(HOME_ENTRY);
+    if ((key_held(SCAN_END) || key_held(SCAN_PGDN)) && selection > END_ENTRY)
+        move_selection(END_ENTRY);
+    if (key_held(SCAN_ENTER))
+        open_page();
+}
+
+static void menu_frame(void)
+{
+    wait_retrace();
+    pulse_step();
+    if (repeat_delay != 0) {
+        repeat_delay--;
+        return;
+    }
+    test_keys();
+}
+
+void menu_loop(void)
+{
+    selection = 0;
+    show_menu_image(menu_image_ref());
+    paint_selection(ATTR_SELECTED);
+    while (!key_held(SCAN_ESC))
+        menu_frame();
+    while (key_held(SCAN_ESC)) {
+    }
+}

@@ -1,0 +1,62 @@
+// Opening and showing a page, and the close protocol that keeps the key that
+// closed a page from acting again on the menu.
+#include "viewer/viewer.h"
+
+#include "display/display.h"
+#include "frame/keyboard.h"
+#include "menu/menu.h"
+#include "menu/page_table.h"
+#include "menu/pulse.h"
+
+// The mode's own light red, in which the pages' colour-12 cells show.
+static const uint8_t LIGHT_RED_R = 63;
+static const uint8_t LIGHT_RED_G = 21;
+static const uint8_t LIGHT_RED_B = 21;
+
+static bool enter_or_esc_held(void)
+{
+    return key_held(SCAN_ENTER) || key_held(SCAN_ESC);
+}
+
+static void show_still_page(far_ref image, uint8_t height)
+{
+    clear_screen();
+    copy_rows(image, height);
+    while (!enter_or_esc_held()) {
+    }
+}
+
+static void close_page(void)
+{
+    for (;;) {
+        while (key_held(SCAN_ENTER)) {
+        }
+        if (!key_held(SCAN_ESC))
+            return;
+    }
+}
+
+void show_page(far_ref image, uint8_t height)
+{
+    wait_retrace();
+    set_highlight_rgb(LIGHT_RED_R, LIGHT_RED_G, LIGHT_RED_B);
+    if (height <= SCREEN_ROWS)
+        show_still_page(image, height);
+    else
+        scroll_page(image, height);
+    close_page();
+}
+
+void open_page(void)
+{
+    while (key_held(SCAN_ENTER)) {
+    }
+    show_page(page_table[selection].image, page_table[selection].height);
+    set_highlight_rgb(pulse_level, 0, 0);
+    wait_retrace();
+    set_fine_scroll(PAN_UNSHIFTED, 0);
+    set_cursor_shape(CURSOR_HIDDEN_START, CURSOR_HIDDEN_END);
+    show_menu_image(menu_image_ref());
+    paint_selection(ATTR_SELECTED);
+    repeat_delay = REPEAT_FRAMES;
+}

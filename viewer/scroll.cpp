@@ -1,0 +1,99 @@
+// Smooth scrolling of pages longer than the screen: a window of 25 rows that
+// moves 8 scan lines a frame. Whole-row positions copy 25 rows; the half-row
+// positions between them are made by the preset row scan alone.
+#include "viewer/viewer.h"
+
+#include "display/display.h"
+#include "frame/keyboard.h"
+#include "menu/menu.h"
+
+static const uint16_t SCAN_LINES_PER_ROW = 16;
+static const uint16_t SCREEN_SCAN_LINES = 400;
+static const uint16_t STEP_SCAN_LINES = 8;
+
+static const uint8_t SCROLL_DOWN = 0;
+static const uint8_t SCROLL_UP = 1;
+
+// Scan lines of the page above the top of the screen; a multiple of 8.
+static uint16_t scroll_offset;
+static uint16_t scroll_limit;
+static far_ref scroll_image;
+
+static void copy_from_row(uint16_t row)
+{
+    copy_rows(scroll_image + (far_ref)row * ROW_BYTES, SCREEN_ROWS);
+}
+
+// One move by 8 scan lines, inside one retrace: the register first, then the
+// rows when the new position needs them.
+static void scroll_step(uint8_t direction)
+{
+    wait_retrace_start();
+    if (direction == SCROLL_DOWN)
+        scroll_offset += STEP_SCAN_LINES;
+    else
+        scroll_offset -= STEP_SCAN_LINES;
+    set_fine_scroll(PAN_UNSHIFTED, scroll_offset);
+    bool whole_row = scroll_offset % SCAN_LINES_PER_ROW == 0;
+    if (direction == SCROLL_DOWN ? whole_row : !whole_row)
+        copy_from_row(scroll_offset / SCAN_LINES_PER_ROW);
+    wait_retrace_end();
+}
+
+static void jump_up_to(uint16_t target)
+{
+    while (scroll_offset > target)
+        scroll_step(SCROLL_UP);
+    repeat_delay = REPEAT_FRAMES;
+}
+
+static void jump_down_to(uint16_t target)
+{
+    while (scroll_offset < target)
+        scroll_step(SCROLL_DOWN);
+    repeat_delay = REPEAT_FRAMES;
+}
+
+static void test_scroll_keys(void)
+{
+    if (key_held(SCAN_DOWN) && !key_held(SCAN_UP) && scroll_offset < scroll_limit) {
+        scroll_step(SCROLL_DOWN);
+        repeat_delay = 0;
+    }
+    if (key_held(SCAN_UP) && !key_held(SCAN_DOWN) && scroll_offset > 0) {
+        scroll_step(SCROLL_UP);
+        repeat_delay = 0;
+    }
+    if (key_held(SCAN_PGUP) && scroll_offset > 0)
+        jump_up_to(scroll_offset > SCREEN_SCAN_LINES ? scroll_offset - SCREEN_SCAN_LINES : 0);
+    if (key_held(SCAN_PGDN) && scroll_offset < scroll_limit) {
+        uint16_t target = scroll_offset + SCREEN_SCAN_LINES;
+        jump_down_to(target < scroll_limit ? target : scroll_limit);
+    }
+    if (key_held(SCAN_HOME) && scroll_offset > 0)
+        jump_up_to(0);
+    if (key_held(SCAN_END) && scroll_offset < scroll_limit)
+        jump_down_to(scroll_limit);
+}
+
+static void scroll_pass(void)
+{
+    wait_retrace();
+    if (repeat_delay != 0) {
+        repeat_delay--;
+        return;
+    }
+    test_scroll_keys();
+}
+
+void scroll_page(far_ref image, uint8_t height)
+{
+    clear_screen();
+    wait_retrace();
+    copy_rows(image, SCREEN_ROWS);
+    scroll_image = image;
+    scroll_offset = 0;
+    scroll_limit = (uint16_t)(height * SCAN_LINES_PER_ROW - SCREEN_SCAN_LINES);
+    while (!(key_held(SCAN_ENTER) || key_held(SCAN_ESC)))
+        scroll_pass();
+}

@@ -1,0 +1,18 @@
+// The page viewer: opening a page from the menu, showing it until Enter or
+// Esc, and bringing the menu back.
+#ifndef VIEWER_VIEWER_H
+#define VIEWER_VIEWER_H
+
+#include <stdint.h>
+
+#include "pc/pc.h"
+
+// Run by the menu's Enter test: waits for Enter's release, shows the selected
+// page, then puts the menu back as the menu expects it.
+void open_page(void);
+// Shows a page of height rows until Enter or Esc, and returns once both are up.
+void show_page(far_ref image, uint8_t height);
+// The long-page branch of show_page: scrolls until Enter or Esc is held.
+void scroll_page(far_ref image, uint8_t height);
+
+#endif
