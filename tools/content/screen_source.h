@@ -1,0 +1,36 @@
+// The parser of the screen source form (content/FORMAT.md).
+#ifndef TOOLS_CONTENT_SCREEN_SOURCE_H
+#define TOOLS_CONTENT_SCREEN_SOURCE_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fault.h"
+#include "image.h"
+
+namespace content {
+
+// Where each part of an image came from, so that later checks can point at it.
+struct SourceMap {
+    int rows_line = 1;               // the "rows N" line
+    std::vector<int> text_lines;     // per image row
+    std::vector<int> colour_lines;   // per image row
+};
+
+// The column of a row line at which cell `col` is written.
+constexpr int cell_column(int col) { return col + 2; }
+
+struct ParsedScreen {
+    Image image;
+    SourceMap map;
+    std::vector<std::string> comments;  // the text after '#', in order
+    std::vector<Fault> faults;          // every fault of the format, in file order
+    bool complete() const { return faults.empty(); }
+};
+
+ParsedScreen parse_screen(std::string_view text);
+
+}  // namespace content
+
+#endif
