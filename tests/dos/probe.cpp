@@ -1,0 +1,88 @@
+// The toolchain probe: a small real-mode program that proves the start-up
+// code, far references from data and from code, the EXE relocations, the
+// interrupt entry and standard output before the real program links.
+//
+// It shows probe_d (the image furthest into the program, past 64 KB), hooks
+// vector 9 until Esc is pressed and released, then writes a line of sums and
+// the sign-off, and returns the sign-off's count as the exit status.
+#include "pc/dos/far.h"
+#include "pc/pc.h"
+
+extern const uint8_t probe_a_image[], probe_b_image[], probe_c_image[], probe_d_image[];
+
+struct probe_screen {
+    far_ref image;
+    uint16_t bytes;
+};
+
+// Far references in constant data: each needs its own relocation.
+static const probe_screen screens[] = {
+    {(far_ref)probe_a_image, 4160},
+    {(far_ref)probe_b_image, 32000},
+    {(far_ref)probe_c_image, 24000},
+    {(far_ref)probe_d_image, 24000},
+};
+static const uint8_t SCREEN_COUNT = sizeof screens / sizeof screens[0];
+
+static const uint16_t TEXT_SEGMENT = 0xB800;
+static const uint16_t SCREEN_CELLS = 2000;
+static const uint16_t ROW_BYTES = 160;
+static const uint8_t ESC = 0x01;
+
+static volatile uint8_t esc_down;
+
+static void probe_isr(void)
+{
+    uint8_t code = pc_inb(0x60);
+    if ((code & 0x7F) == ESC)
+        esc_down = (code & 0x80) ? 0 : 1;
+    uint8_t control = pc_inb(0x61);
+    pc_outb(0x61, control | 0x80);
+    pc_outb(0x61, control);
+    pc_outb(0x20, 0x20);
+}
+
+static uint16_t far_sum(uint16_t segment, uint16_t offset, uint16_t bytes)
+{
+    uint16_t sum = 0;
+    for (uint16_t i = 0; i < bytes; i++)
+        sum = (uint16_t)(sum * 31 + far_read_byte(segment, (uint16_t)(offset + i)));
+    return sum;
+}
+
+static char *put_hex(char *out, uint16_t value)
+{
+    for (int shift = 12; shift >= 0; shift -= 4)
+        *out++ = "0123456789abcdef"[(value >> shift) & 0xF];
+    return out;
+}
+
+int pc_main(void)
+{
+    char line[64];
+    char *p = line;
+    for (uint8_t k = 0; k < SCREEN_COUNT; k++) {
+        *p++ = (char)('a' + k);
+        *p++ = '=';
+        p = put_hex(p, far_sum(far_segment(screens[k].image), far_offset(screens[k].image),
+                               screens[k].bytes));
+        *p++ = ' ';
+    }
+    // A far reference in code, with an offset added: rows 1 to 25 of probe_d.
+    pc_video_copy(0, (far_ref)probe_d_image + ROW_BYTES, SCREEN_CELLS);
+    *p++ = 'v';
+    *p++ = '=';
+    p = put_hex(p, far_sum(TEXT_SEGMENT, 0, 2 * SCREEN_CELLS));
+    *p++ = '\n';
+
+    pc_vector old = pc_get_vector(0x09);
+    pc_set_vector(0x09, pc_handler_vector(probe_isr));
+    while (!esc_down) {
+    }
+    while (esc_down) {
+    }
+    pc_set_vector(0x09, old);
+
+    pc_write_stdout(line, (uint16_t)(p - line));
+    return pc_write_stdout("dusk tundra 1997\n\n", 18);
+}
