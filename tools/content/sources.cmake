@@ -12,3 +12,10 @@ set(CONTENT_TOOLS_SOURCES
 )
 # The repository's root, for menu/page_table.def.
 get_filename_component(CONTENT_TOOLS_ROOT ${CONTENT_TOOLS_DIR}/../.. ABSOLUTE)
+list(APPEND CONTENT_TOOLS_SOURCES
+  ${CONTENT_TOOLS_DIR}/screen_writer.cpp
+  ${CONTENT_TOOLS_DIR}/sauce.cpp
+  ${CONTENT_TOOLS_DIR}/sauce_comments.cpp
+  ${CONTENT_TOOLS_DIR}/bin.cpp
+  ${CONTENT_TOOLS_DIR}/ans.cpp
+)
