@@ -5,15 +5,23 @@
 //
 // Single-threaded: the machine advances only inside the program's pc_* calls
 // and interrupt windows, as an interrupt arrives between two instructions.
-// One machine is current at a time; pc/pc.h's functions act on it.
+// A pending keyboard interrupt is delivered at the start of any pc_* call made
+// outside a handler. The machine being run is the current one; pc/pc.h's
+// functions act on it.
 //
 // This header is the contract between pc/emu/ and host/. Devices and their
-// registers live in their own files (clock, vga, bios, kbc, pic, dos).
+// registers live in their own files (clock, vga, bios_video, bios_keyboard,
+// kbc, pic, dos). Changes since the first version, all additive: Frame.text
+// holds FRAME_ROWS rows (enough for 50-row text); run() returns RUN_POWERED_OFF
+// when the program was switched off; StartState has cursor_attr and
+// stdout_fails; the log has more kinds and can be switched off; the BIOS
+// keyboard state has more accessors.
 #ifndef PC_EMU_MACHINE_H
 #define PC_EMU_MACHINE_H
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,12 +36,13 @@ constexpr uint64_t DOTS_PER_FRAME = DOTS_PER_LINE * LINES_PER_FRAME;
 
 constexpr int TEXT_COLUMNS = 80;
 constexpr int LATCHED_ROWS = 26;  // rows 0 to 25: row 25 shows under preset row scan
+constexpr int FRAME_ROWS = 51;    // what 400 lines of 8-line cells can show, plus one
 constexpr int ROW_BYTES = TEXT_COLUMNS * 2;
 
 // What the screen shows during one frame, latched when its display begins.
 struct Frame {
     uint64_t number = 0;                      // 0 for the first frame after power-on
-    uint8_t text[LATCHED_ROWS * ROW_BYTES];   // from the CRTC start address on
+    uint8_t text[FRAME_ROWS * ROW_BYTES];     // from the CRTC start address on
     uint8_t dac[256][3];                      // 6-bit components
     uint8_t palette[16];                      // attribute controller 00h-0Fh
     uint8_t mode_control = 0x0C;              // attribute controller 10h
@@ -42,7 +51,7 @@ struct Frame {
     bool graphics = false;                    // a graphics mode: not a text picture
     uint8_t preset_row_scan = 0;              // CRTC 08h, bits 0-4
     uint8_t max_scan_line = 15;               // CRTC 09h, bits 0-4
-    uint8_t cursor_start = 6, cursor_end = 7; // CRTC 0Ah, 0Bh
+    uint8_t cursor_start = 6, cursor_end = 7; // CRTC 0Ah (bit 5: cursor off), 0Bh
     uint16_t cursor_location = 0;             // CRTC 0Eh:0Fh, in cells
     uint16_t start_address = 0;               // CRTC 0Ch:0Dh, in cells
 };
@@ -52,33 +61,51 @@ struct StartState {
     enum Mode { TEXT_80x25, TEXT_80x50, GRAPHICS } mode = TEXT_80x25;
     std::vector<uint8_t> screen;      // text buffer bytes from offset 0 (rest: 0x0720)
     uint8_t cursor_row = 0, cursor_col = 0;
+    int cursor_attr = -1;             // 0-255: the attribute of the cell under the cursor
     std::vector<uint8_t> type_ahead;  // ASCII characters already in the BIOS keyboard buffer
+    bool stdout_fails = false;        // every write to standard output fails
 };
 
 // Who the machine calls back. A front end implements it; the headless runner too.
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
-    // At the start of each frame's display, in order, every frame.
+    // At the start of each frame's display, in order, every frame. It may call
+    // Machine::key_bytes and Machine::power_off.
     virtual void frame(const Frame &frame) = 0;
-    // The machine has nothing to do until dot time `until` (a retrace edge or the
-    // next byte the keyboard may send). A virtual clock jumps there; a real clock
-    // sleeps, waking early when the front end has input, which it passes on with
-    // Machine::key_bytes before returning. Returns the dot time reached.
+    // The machine has nothing to do until dot time `until` (a retrace edge, the
+    // next frame or the next byte the keyboard may send). A virtual clock jumps
+    // there; a real clock sleeps, waking early when the front end has input,
+    // which it passes on with Machine::key_bytes before returning. Returns the
+    // dot time reached.
     virtual uint64_t idle(uint64_t now, uint64_t until) = 0;
-    // Dot time now, for a real clock; a virtual clock returns `virtual_now`.
+    // Dot time now, for a real clock; a virtual clock returns `virtual_now`
+    // (the time so far plus the cost of what is being done).
     virtual uint64_t now(uint64_t virtual_now) = 0;
+};
+
+// A front end on the virtual clock: time is the sum of the costs (clock.h).
+class VirtualClockFrontEnd : public FrontEnd {
+public:
+    uint64_t idle(uint64_t, uint64_t until) override { return until; }
+    uint64_t now(uint64_t virtual_now) override { return virtual_now; }
 };
 
 // Thrown out of the program's pc_* calls when the machine is switched off, to
 // unwind the program. Machine::run catches it.
 struct PowerOff {};
 
+constexpr int RUN_POWERED_OFF = -1;
+
 struct LogEntry {
     enum Kind { PORT_IN, PORT_OUT, PORT_OUTW, BIOS_INT10, DOS_GET_VECTOR, DOS_SET_VECTOR,
-                STDOUT_WRITE, UNKNOWN_PORT } kind;
-    uint64_t time;      // dots
-    uint16_t port;      // or vector number
+                STDOUT_WRITE, UNKNOWN_PORT,
+                IRQ,          // port: the vector entered, value: what it held
+                VIDEO_COPY,   // port: byte offset, value: cells
+                VIDEO_BYTE,   // port: byte offset, value: the byte
+                BIOS_DATA_READ } kind;
+    uint64_t time;      // dots, when the access completed
+    uint16_t port;      // or vector number, or offset
     uint32_t value;     // byte, word, vector, or AX of the call
     uint16_t bx = 0, cx = 0, dx = 0;
 };
@@ -87,8 +114,11 @@ class Machine {
 public:
     Machine(const StartState &start, FrontEnd &front_end);
     ~Machine();
+    Machine(const Machine &) = delete;
+    Machine &operator=(const Machine &) = delete;
 
-    // Runs entry to its end (or to power-off) and returns the exit status (0-255).
+    // Runs entry to its end and returns the exit status (0-255), or
+    // RUN_POWERED_OFF when the machine was switched off (power_off, a reboot).
     int run(int (*entry)());
     // Switch off: the running program is unwound at its next pc_* call.
     void power_off();
@@ -98,17 +128,30 @@ public:
     // at a time, an IRQ 1 each.
     void key_bytes(const uint8_t *bytes, size_t count);
 
+    // The access log is on from the start; off, nothing more is recorded.
+    void set_logging(bool on);
+
     const std::vector<uint8_t> &stdout_bytes() const;
     const std::vector<LogEntry> &log() const;
     uint64_t dots() const;
-    uint64_t frame_number() const;
+    uint64_t frame_number() const;  // frames latched so far
 
     // Plain state for tests: text buffer, BIOS data area, keyboard buffer.
     const uint8_t *text_buffer() const;        // 32 KB at B800:0000
     uint8_t bios_data(uint16_t offset) const;  // segment 0x40
     std::vector<uint8_t> bios_keyboard_buffer() const;  // ASCII bytes waiting
+    std::vector<uint16_t> bios_keyboard_keys() const;   // scan code and ASCII words waiting
+    uint32_t vector(uint8_t number) const;             // the interrupt vector table (segment:offset)
     bool rebooted() const;                     // Ctrl-Alt-Del reached the BIOS
     bool break_seen() const;                   // Ctrl-Break reached the BIOS
+    bool paused() const;                       // the BIOS is in its pause loop
+    int print_screens() const;                 // Print Screen requests the BIOS saw
+    size_t ack_pulses() const;                 // port 0x61 bit 7 pulses
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
 };
 
 }  // namespace emu

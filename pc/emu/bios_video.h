@@ -1,0 +1,42 @@
+// The BIOS video services (INT 10h) and the video part of the data area.
+//
+// Services modelled:
+//   00h set mode: AL = 2 or 3 is 80x25 colour text (bit 7 of AL keeps the
+//       text buffer, else all 32 KB become 0x0720); registers, palette and DAC
+//       reloaded; data area 0x49 mode, 0x4A 80 columns, 0x84 24, 0x85 16,
+//       cursor shape 0x0607 at 0, 0; any other mode is a graphics mode
+//   01h cursor shape: CH start, CL end, straight into CRTC 0Ah/0Bh
+//   02h cursor position: BH page, DH row, DL column
+//   06h scroll window up: AL lines (0 blanks it), BH fill attribute,
+//       CH,CL top left, DH,DL bottom right
+//   08h character and attribute at the cursor: AH attribute, AL character
+//   0Fh current mode: AL mode, AH columns, BH page
+// Other functions leave the registers unchanged.
+// Not modelled: cursor emulation (the CRTC gets CH and CL as they are),
+// scroll down, writing characters, fonts, pages other than 0 on the display,
+// graphics modes' memory (their services act on the text buffer).
+#ifndef PC_EMU_BIOS_VIDEO_H
+#define PC_EMU_BIOS_VIDEO_H
+
+#include <cstdint>
+
+#include "../pc.h"
+#include "vga.h"
+
+namespace emu {
+
+constexpr uint8_t TEXT_MODE = 3;
+constexpr uint8_t GRAPHICS_MODE = 0x12;
+constexpr uint16_t BLANK_CELL = 0x0720;
+
+// A mode set as INT 10h AH=00h does it, with rows of text and cells
+// char_height lines high for the text modes (25 and 16 for mode 3).
+void bios_set_mode(Vga &vga, uint8_t *bda, uint8_t mode, bool clear, uint8_t rows = 25,
+                   uint8_t char_height = 16);
+void bios_set_cursor_position(Vga &vga, uint8_t *bda, uint8_t page, uint8_t row, uint8_t col);
+// INT 10h with regs; returns true for a mode set (which takes longer).
+bool bios_int10(Vga &vga, uint8_t *bda, pc_regs &regs);
+
+}  // namespace emu
+
+#endif

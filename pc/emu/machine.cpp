@@ -1,0 +1,374 @@
+// The machine: wires the devices together, keeps the clock, latches the
+// frames, delivers the keyboard interrupt and answers pc/pc.h.
+#include "machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "../pc.h"
+#include "bios_data.h"
+#include "bios_keyboard.h"
+#include "bios_video.h"
+#include "clock.h"
+#include "dos.h"
+#include "kbc.h"
+#include "pic.h"
+#include "vga.h"
+
+namespace emu {
+
+constexpr uint16_t STATUS_PORT = 0x3DA;
+constexpr int KEYBOARD_IRQ = 1;
+constexpr size_t LOG_RESERVE = 1 << 16;
+
+// What the previous pc_* call was, for telling a poll that keeps getting the
+// same answer.
+enum LastCall : uint8_t { CALL_OTHER, CALL_STATUS_READ, CALL_WINDOW };
+
+struct Machine::State {
+    explicit State(FrontEnd &fe) : front_end(fe) {}
+
+    FrontEnd &front_end;
+    Vga vga;
+    Pic pic;
+    Kbc kbc;
+    Dos dos;
+    BiosKeyboard bios_keyboard;
+    uint8_t bda[BIOS_DATA_BYTES] = {};
+    Frame frame;
+
+    uint64_t now = 0;
+    uint64_t next_frame_at = 0;
+    uint64_t frames = 0;
+    uint64_t last_status_read_at = 0;
+    LastCall last_call = CALL_OTHER;
+    bool off = false;
+    bool in_handler = false;
+    bool logging = true;
+    std::vector<LogEntry> log;
+
+    void record(LogEntry::Kind kind, uint16_t port, uint32_t value, uint16_t bx = 0, uint16_t cx = 0,
+                uint16_t dx = 0) {
+        if (logging) log.push_back(LogEntry{kind, now, port, value, bx, cx, dx});
+    }
+
+    void latch() {
+        vga_latch(vga, frame);
+        frame.number = frames++;
+        next_frame_at += DOTS_PER_FRAME;
+        front_end.frame(frame);
+    }
+
+    void keyboard_tick() {
+        if (kbc_tick(kbc, now)) pic_raise(pic, KEYBOARD_IRQ);
+    }
+
+    void advance_to(uint64_t t) {
+        while (next_frame_at <= t) {
+            now = std::max(now, next_frame_at);
+            keyboard_tick();
+            latch();
+        }
+        now = std::max(now, t);
+        keyboard_tick();
+    }
+
+    void check_power() const {
+        if (off) throw PowerOff{};
+    }
+
+    void charge(uint64_t cost) {
+        advance_to(std::max(now, front_end.now(now + cost)));
+        check_power();
+    }
+
+    // The next moment at which a keyboard byte or a frame can change anything.
+    uint64_t next_outside_event() const { return std::min(next_frame_at, kbc_next_load(kbc)); }
+
+    void idle_until(uint64_t until) {
+        if (until <= now) return;
+        advance_to(std::max(now, front_end.idle(now, until)));
+        check_power();
+    }
+
+    void begin_call() {
+        check_power();
+        deliver_pending();
+    }
+
+    void deliver_pending() {
+        if (in_handler || !pic.request) return;
+        int irq = pic_pending(pic);
+        if (irq == NO_IRQ) return;
+        pic_acknowledge(pic, irq);
+        uint8_t vector = uint8_t(PIC_VECTOR_BASE + irq);
+        pc_vector target = dos.vectors[vector];
+        record(LogEntry::IRQ, vector, target);
+        last_call = CALL_OTHER;
+        in_handler = true;
+        struct Unmask {
+            bool &flag;
+            ~Unmask() { flag = false; }
+        } unmask{in_handler};
+        charge(IRQ_ENTRY_DOTS);
+        if (irq == KEYBOARD_IRQ && target == BIOS_KEYBOARD_VECTOR) {
+            bios_int9();
+        } else if (pc_handler body = dos_handler_at(dos, target)) {
+            body();
+        }
+        // Any other vector leads into code the model does not have: the
+        // interrupt is taken and never ended, as a handler without EOI would.
+    }
+
+    // One byte through the BIOS's handler: read, treat, acknowledge, EOI.
+    void bios_keyboard_one_byte() {
+        uint8_t byte;
+        kbc_in(kbc, 0x60, byte);
+        bios_keyboard_byte(bios_keyboard, bda, byte);
+        kbc_out(kbc, 0x61, kbc.port_b | PORT_B_ACK);
+        kbc_out(kbc, 0x61, kbc.port_b & ~PORT_B_ACK);
+        pic_eoi(pic);
+        if (bios_keyboard.rebooted) off = true;
+        check_power();
+    }
+
+    // The BIOS's INT 9. In its pause loop it takes further keyboard
+    // interrupts until a key ends the pause.
+    void bios_int9() {
+        bios_keyboard_one_byte();
+        while (bios_keyboard_paused(bda)) {
+            idle_until(next_outside_event());
+            if (pic_pending(pic) == KEYBOARD_IRQ) {
+                pic_acknowledge(pic, KEYBOARD_IRQ);
+                bios_keyboard_one_byte();
+            }
+        }
+    }
+
+    uint8_t port_in(uint16_t port) {
+        uint8_t value = 0xFF;
+        if (!vga_in(vga, port, now, value) && !kbc_in(kbc, port, value) && !pic_in(pic, port, value)) {
+            record(LogEntry::UNKNOWN_PORT, port, 0xFF);
+        }
+        return value;
+    }
+
+    void port_out(uint16_t port, uint8_t value) {
+        if (!vga_out(vga, port, value) && !kbc_out(kbc, port, value) && !pic_out(pic, port, value)) {
+            record(LogEntry::UNKNOWN_PORT, port, value);
+        }
+    }
+
+    void video_byte(uint32_t offset, uint8_t value) {
+        if (offset < TEXT_BUFFER_BYTES) vga.text[offset] = value;  // beyond: the BIOS ROM
+    }
+};
+
+namespace {
+
+Machine::State *current = nullptr;
+
+Machine::State &machine() { return *current; }
+
+void apply_start(Machine::State &s, const StartState &start) {
+    switch (start.mode) {
+    case StartState::TEXT_80x25: bios_set_mode(s.vga, s.bda, TEXT_MODE, true); break;
+    case StartState::TEXT_80x50: bios_set_mode(s.vga, s.bda, TEXT_MODE, true, 50, 8); break;
+    case StartState::GRAPHICS: bios_set_mode(s.vga, s.bda, GRAPHICS_MODE, true); break;
+    }
+    std::memcpy(s.vga.text, start.screen.data(), std::min<size_t>(start.screen.size(), TEXT_BUFFER_BYTES));
+    bios_set_cursor_position(s.vga, s.bda, 0, start.cursor_row, start.cursor_col);
+    if (start.cursor_attr >= 0) {
+        uint32_t cell = uint32_t(start.cursor_row * bda_word(s.bda, BDA_COLUMNS) + start.cursor_col);
+        s.video_byte(cell * 2 + 1, uint8_t(start.cursor_attr));
+    }
+    for (uint8_t c : start.type_ahead) bios_buffer_put(s.bda, bios_key_for_ascii(c));
+}
+
+}  // namespace
+
+Machine::Machine(const StartState &start, FrontEnd &front_end) : state_(new State(front_end)) {
+    State &s = *state_;
+    vga_init(s.vga);
+    pic_init(s.pic);
+    kbc_init(s.kbc);
+    dos_init(s.dos, start.stdout_fails);
+    bios_keyboard_init(s.bios_keyboard, s.bda);
+    apply_start(s, start);
+    s.log.reserve(LOG_RESERVE);
+}
+
+Machine::~Machine() {
+    if (current == state_.get()) current = nullptr;
+}
+
+int Machine::run(int (*entry)()) {
+    State *previous = current;
+    current = state_.get();
+    int status;
+    try {
+        state_->advance_to(state_->now);
+        state_->check_power();
+        status = entry() & 0xFF;
+    } catch (const PowerOff &) {
+        status = RUN_POWERED_OFF;
+    }
+    current = previous;
+    return status;
+}
+
+void Machine::power_off() { state_->off = true; }
+bool Machine::powered_off() const { return state_->off; }
+void Machine::key_bytes(const uint8_t *bytes, size_t count) {
+    kbc_queue(state_->kbc, bytes, count);
+    state_->keyboard_tick();
+}
+void Machine::set_logging(bool on) { state_->logging = on; }
+const std::vector<uint8_t> &Machine::stdout_bytes() const { return state_->dos.stdout_bytes; }
+const std::vector<LogEntry> &Machine::log() const { return state_->log; }
+uint64_t Machine::dots() const { return state_->now; }
+uint64_t Machine::frame_number() const { return state_->frames; }
+const uint8_t *Machine::text_buffer() const { return state_->vga.text; }
+uint8_t Machine::bios_data(uint16_t offset) const { return offset < BIOS_DATA_BYTES ? state_->bda[offset] : 0; }
+std::vector<uint16_t> Machine::bios_keyboard_keys() const { return bios_buffer_keys(state_->bda); }
+std::vector<uint8_t> Machine::bios_keyboard_buffer() const {
+    std::vector<uint8_t> ascii;
+    for (uint16_t key : bios_keyboard_keys()) ascii.push_back(uint8_t(key));
+    return ascii;
+}
+uint32_t Machine::vector(uint8_t number) const { return state_->dos.vectors[number]; }
+bool Machine::rebooted() const { return state_->bios_keyboard.rebooted; }
+bool Machine::break_seen() const { return state_->bios_keyboard.break_seen; }
+bool Machine::paused() const { return bios_keyboard_paused(state_->bda); }
+int Machine::print_screens() const { return state_->bios_keyboard.print_screens; }
+size_t Machine::ack_pulses() const { return state_->kbc.ack_pulses; }
+
+}  // namespace emu
+
+using emu::LogEntry;
+using emu::machine;
+
+uint8_t pc_inb(uint16_t port) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::PORT_ACCESS_DOTS);
+    bool polling = port == emu::STATUS_PORT;
+    if (polling && s.last_call == emu::CALL_STATUS_READ) {
+        // The same answer until the next edge: let the clock go there.
+        uint64_t edge = emu::vga_next_status_edge(s.last_status_read_at);
+        if (edge > s.now) {
+            s.idle_until(std::min(edge, s.next_outside_event()));
+            s.deliver_pending();
+        }
+    }
+    uint8_t value = s.port_in(port);
+    s.record(LogEntry::PORT_IN, port, value);
+    s.last_call = polling ? emu::CALL_STATUS_READ : emu::CALL_OTHER;
+    s.last_status_read_at = s.now;
+    return value;
+}
+
+void pc_outb(uint16_t port, uint8_t value) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::PORT_ACCESS_DOTS);
+    s.port_out(port, value);
+    s.record(LogEntry::PORT_OUT, port, value);
+    s.last_call = emu::CALL_OTHER;
+}
+
+void pc_outw(uint16_t port, uint16_t value) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::PORT_ACCESS_DOTS);
+    s.port_out(port, uint8_t(value));
+    s.port_out(uint16_t(port + 1), uint8_t(value >> 8));
+    s.record(LogEntry::PORT_OUTW, port, value);
+    s.last_call = emu::CALL_OTHER;
+}
+
+void pc_video_copy(uint16_t dst, far_ref src, uint16_t cells) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge((uint64_t(cells) + emu::VIDEO_COPY_CELLS_PER_DOT - 1) / emu::VIDEO_COPY_CELLS_PER_DOT);
+    const uint8_t *from = reinterpret_cast<const uint8_t *>(src);
+    uint32_t bytes = uint32_t(cells) * 2;
+    if (uint32_t(dst) + bytes <= emu::TEXT_BUFFER_BYTES) {
+        std::memcpy(s.vga.text + dst, from, bytes);
+    } else {
+        for (uint32_t i = 0; i < bytes; ++i) s.video_byte(uint16_t(dst + i), from[i]);
+    }
+    s.record(LogEntry::VIDEO_COPY, dst, cells);
+    s.last_call = emu::CALL_OTHER;
+}
+
+void pc_video_write_byte(uint16_t offset, uint8_t value) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::VIDEO_WRITE_DOTS);
+    s.video_byte(offset, value);
+    s.record(LogEntry::VIDEO_BYTE, offset, value);
+    s.last_call = emu::CALL_OTHER;
+}
+
+uint8_t pc_bios_data_byte(uint16_t offset) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::BIOS_DATA_READ_DOTS);
+    uint8_t value = offset < emu::BIOS_DATA_BYTES ? s.bda[offset] : 0;
+    s.record(LogEntry::BIOS_DATA_READ, offset, value);
+    s.last_call = emu::CALL_OTHER;
+    return value;
+}
+
+void pc_int10(struct pc_regs *regs) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.record(LogEntry::BIOS_INT10, 0x10, regs->ax, regs->bx, regs->cx, regs->dx);
+    bool mode_set = emu::bios_int10(s.vga, s.bda, *regs);
+    s.charge(mode_set ? emu::MODE_SET_DOTS : emu::INT10_DOTS);
+    s.last_call = emu::CALL_OTHER;
+}
+
+pc_vector pc_get_vector(uint8_t vector) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::DOS_CALL_DOTS);
+    pc_vector value = s.dos.vectors[vector];
+    s.record(LogEntry::DOS_GET_VECTOR, vector, value);
+    s.last_call = emu::CALL_OTHER;
+    return value;
+}
+
+void pc_set_vector(uint8_t vector, pc_vector value) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::DOS_CALL_DOTS);
+    s.dos.vectors[vector] = value;
+    s.record(LogEntry::DOS_SET_VECTOR, vector, value);
+    s.last_call = emu::CALL_OTHER;
+}
+
+pc_vector pc_handler_vector(pc_handler body) { return emu::dos_handler_vector(machine().dos, body); }
+
+int16_t pc_write_stdout(const char *text, uint16_t length) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::DOS_CALL_DOTS);
+    int16_t written = emu::dos_write_stdout(s.dos, text, length);
+    s.record(LogEntry::STDOUT_WRITE, 1, uint32_t(int32_t(written)), length);
+    s.last_call = emu::CALL_OTHER;
+    return written;
+}
+
+void pc_interrupt_window(void) {
+    emu::Machine::State &s = machine();
+    s.begin_call();
+    s.charge(emu::INTERRUPT_WINDOW_DOTS);
+    if (s.last_call == emu::CALL_WINDOW) {
+        // Only an interrupt changes what a spin loop reads: wait for one.
+        s.idle_until(s.next_outside_event());
+    }
+    s.deliver_pending();
+    s.last_call = emu::CALL_WINDOW;
+}

@@ -1,0 +1,177 @@
+#include "vga.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "clock.h"
+
+namespace emu {
+namespace {
+
+// Mode 3's register sets, as a VGA BIOS loads them.
+const uint8_t MODE3_CRTC[CRTC_REGISTERS] = {
+    0x5F, 0x4F, 0x50, 0x82, 0x55, 0x81, 0xBF, 0x1F, 0x00, 0x4F, 0x0D, 0x0E, 0x00,
+    0x00, 0x00, 0x00, 0x9C, 0x8E, 0x8F, 0x28, 0x1F, 0x96, 0xB9, 0xA3, 0xFF};
+const uint8_t MODE3_ATTR[ATTR_REGISTERS] = {
+    0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07, 0x38, 0x39, 0x3A,
+    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00};
+
+constexpr uint8_t CRTC_PROTECT = 0x80;
+constexpr uint8_t CRTC_LAST_PROTECTED = 0x07;
+constexpr uint8_t LINE_COMPARE_BIT8 = 0x10;  // CRTC 0x07 bit 4, writable under protection
+constexpr uint8_t DAC_LOW_BITS = 42, DAC_HIGH_BITS = 21;
+constexpr int TEXT_DAC_ENTRIES = 64;
+
+uint8_t attr_read(const Vga &vga) {
+    uint8_t index = vga.attr_index & 0x1F;
+    return index < ATTR_REGISTERS ? vga.attr[index] : 0xFF;
+}
+
+void attr_write(Vga &vga, uint8_t value) {
+    if (!vga.attr_data_next) {
+        vga.attr_index = value & 0x3F;
+    } else if ((vga.attr_index & 0x1F) < ATTR_REGISTERS) {
+        vga.attr[vga.attr_index & 0x1F] = value;
+    }
+    vga.attr_data_next = !vga.attr_data_next;
+}
+
+void crtc_write(Vga &vga, uint8_t value) {
+    uint8_t index = vga.crtc_index;
+    if (index >= CRTC_REGISTERS) return;
+    bool locked = (vga.crtc[CRTC_VRETRACE_END] & CRTC_PROTECT) && index <= CRTC_LAST_PROTECTED;
+    if (!locked) {
+        vga.crtc[index] = value;
+    } else if (index == 0x07) {
+        vga.crtc[index] = (vga.crtc[index] & ~LINE_COMPARE_BIT8) | (value & LINE_COMPARE_BIT8);
+    }
+}
+
+void dac_write(Vga &vga, uint8_t value) {
+    vga.dac[vga.dac_write_index][vga.dac_component] = value & 0x3F;
+    if (++vga.dac_component == 3) {
+        vga.dac_component = 0;
+        ++vga.dac_write_index;
+    }
+}
+
+uint8_t dac_read(Vga &vga) {
+    uint8_t value = vga.dac[vga.dac_read_index][vga.dac_read_component];
+    if (++vga.dac_read_component == 3) {
+        vga.dac_read_component = 0;
+        ++vga.dac_read_index;
+    }
+    return value;
+}
+
+// Entry n of the text palette is rgbRGB: bits 2-0 add 42, bits 5-3 add 21.
+void load_text_dac(Vga &vga) {
+    std::memset(vga.dac, 0, sizeof vga.dac);
+    for (int n = 0; n < TEXT_DAC_ENTRIES; ++n) {
+        for (int c = 0; c < 3; ++c) {
+            int primary = 2 - c;  // red is bit 2, green bit 1, blue bit 0
+            vga.dac[n][c] = ((n >> primary) & 1) * DAC_LOW_BITS +
+                            ((n >> (primary + 3)) & 1) * DAC_HIGH_BITS;
+        }
+    }
+}
+
+}  // namespace
+
+void vga_init(Vga &vga) {
+    std::memset(&vga, 0, sizeof vga);
+    vga_load_mode3(vga, 15);
+}
+
+void vga_load_mode3(Vga &vga, uint8_t max_scan_line) {
+    std::memcpy(vga.crtc, MODE3_CRTC, sizeof vga.crtc);
+    vga.crtc[CRTC_MAX_SCAN_LINE] = (MODE3_CRTC[CRTC_MAX_SCAN_LINE] & ~0x1F) | (max_scan_line & 0x1F);
+    std::memcpy(vga.attr, MODE3_ATTR, sizeof vga.attr);
+    vga.attr_index = PALETTE_ADDRESS_SOURCE;
+    vga.attr_data_next = false;
+    load_text_dac(vga);
+    vga.dac_write_index = vga.dac_read_index = 0;
+    vga.dac_component = vga.dac_read_component = 0;
+    vga.pel_mask = 0xFF;
+    vga.crtc_index = 0;
+    vga.graphics = false;
+}
+
+uint8_t vga_status(uint64_t now) {
+    uint64_t line = dots_in_frame(now) / DOTS_PER_LINE;
+    uint8_t status = 0;
+    if (line >= DISPLAY_LINES) status |= STATUS_NO_DISPLAY;
+    if (line >= RETRACE_START_LINE && line < RETRACE_END_LINE) status |= STATUS_RETRACE;
+    return status;
+}
+
+uint64_t vga_next_status_edge(uint64_t now) {
+    static const uint64_t EDGES[] = {DISPLAY_LINES * DOTS_PER_LINE, RETRACE_START_LINE * DOTS_PER_LINE,
+                                     RETRACE_END_LINE * DOTS_PER_LINE, DOTS_PER_FRAME};
+    uint64_t base = now - dots_in_frame(now);
+    uint64_t in_frame = dots_in_frame(now);
+    for (uint64_t edge : EDGES) {
+        if (edge > in_frame) return base + edge;
+    }
+    return base + DOTS_PER_FRAME;
+}
+
+bool vga_in(Vga &vga, uint16_t port, uint64_t now, uint8_t &value) {
+    switch (port) {
+    case 0x3C0: value = vga.attr_index; return true;
+    case 0x3C1: value = attr_read(vga); return true;
+    case 0x3C6: value = vga.pel_mask; return true;
+    case 0x3C7: value = vga.dac_reading ? 0x00 : 0x03; return true;
+    case 0x3C8: value = vga.dac_write_index; return true;
+    case 0x3C9: value = dac_read(vga); return true;
+    case 0x3D4: value = vga.crtc_index; return true;
+    case 0x3D5: value = vga.crtc_index < CRTC_REGISTERS ? vga.crtc[vga.crtc_index] : 0xFF; return true;
+    case 0x3DA:
+        vga.attr_data_next = false;
+        value = vga_status(now);
+        return true;
+    default: return false;
+    }
+}
+
+bool vga_out(Vga &vga, uint16_t port, uint8_t value) {
+    switch (port) {
+    case 0x3C0: attr_write(vga, value); return true;
+    case 0x3C6: vga.pel_mask = value; return true;
+    case 0x3C7:
+        vga.dac_read_index = value;
+        vga.dac_read_component = 0;
+        vga.dac_reading = true;
+        return true;
+    case 0x3C8:
+        vga.dac_write_index = value;
+        vga.dac_component = 0;
+        vga.dac_reading = false;
+        return true;
+    case 0x3C9: dac_write(vga, value); return true;
+    case 0x3D4: vga.crtc_index = value; return true;
+    case 0x3D5: crtc_write(vga, value); return true;
+    default: return false;
+    }
+}
+
+void vga_latch(const Vga &vga, Frame &frame) {
+    frame.start_address = uint16_t(vga.crtc[CRTC_START_HIGH] << 8 | vga.crtc[CRTC_START_LOW]);
+    uint32_t from = uint32_t(frame.start_address) * 2 % TEXT_BUFFER_BYTES;
+    uint32_t first = std::min<uint32_t>(sizeof frame.text, TEXT_BUFFER_BYTES - from);
+    std::memcpy(frame.text, vga.text + from, first);
+    std::memcpy(frame.text + first, vga.text, sizeof frame.text - first);  // wraps at 32 KB
+    std::memcpy(frame.dac, vga.dac, sizeof frame.dac);
+    std::memcpy(frame.palette, vga.attr, sizeof frame.palette);
+    frame.mode_control = vga.attr[ATTR_MODE_CONTROL];
+    frame.pixel_panning = vga.attr[ATTR_PIXEL_PANNING];
+    frame.display_on = (vga.attr_index & PALETTE_ADDRESS_SOURCE) != 0;
+    frame.graphics = vga.graphics;
+    frame.preset_row_scan = vga.crtc[CRTC_PRESET_ROW_SCAN] & 0x1F;
+    frame.max_scan_line = vga.crtc[CRTC_MAX_SCAN_LINE] & 0x1F;
+    frame.cursor_start = vga.crtc[CRTC_CURSOR_START];
+    frame.cursor_end = vga.crtc[CRTC_CURSOR_END];
+    frame.cursor_location = uint16_t(vga.crtc[CRTC_CURSOR_HIGH] << 8 | vga.crtc[CRTC_CURSOR_LOW]);
+}
+
+}  // namespace emu
