@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <cstdio>
+#include <set>
 
 #include "cp437.h"
 #include "utf8.h"
@@ -76,22 +77,26 @@ public:
     ParsedScreen out;
 
     void line(std::string_view text, int number);
-    void finish(int last_line);
+    void finish();
 
 private:
     int declared_rows_ = -1;
     bool rows_seen_ = false;
-    bool order_reported_ = false;
+    int first_content_line_ = 0;  // the first colour or row line
     std::array<int, 128> key_attribute_{};
     std::array<int, 128> key_line_{};
     bool have_text_ = false;
     RowLine text_;
+    std::set<std::pair<int, char32_t>> unknown_keys_reported_;
 
     void fault(int line, int column, std::string reason)
     {
         out.faults.push_back({line, column, std::move(reason)});
     }
-    void require_rows_first(int number);
+    void note_content(int number)
+    {
+        if (first_content_line_ == 0) first_content_line_ = number;
+    }
     void rows_line(std::string_view text, int number);
     void colour_line(std::string_view text, int number);
     RowLine row_line(std::string_view text, int number);
@@ -128,14 +133,6 @@ void Parser::line(std::string_view text, int number)
     }
 }
 
-void Parser::require_rows_first(int number)
-{
-    if (!rows_seen_ && !order_reported_) {
-        fault(number, 1, "the rows line must come first");
-        order_reported_ = true;
-    }
-}
-
 void Parser::rows_line(std::string_view text, int number)
 {
     if (rows_seen_) {
@@ -143,7 +140,9 @@ void Parser::rows_line(std::string_view text, int number)
                              std::to_string(out.map.rows_line) + ")");
         return;
     }
-    if (order_reported_ || !out.map.text_lines.empty()) fault(number, 1, "the rows line must come first");
+    if (first_content_line_ != 0)
+        fault(number, 1, "the rows line must come before the colour keys and rows (line " +
+                             std::to_string(first_content_line_) + ")");
     rows_seen_ = true;
     out.map.rows_line = number;
     const auto parts = words(text);
@@ -157,7 +156,7 @@ void Parser::rows_line(std::string_view text, int number)
 
 void Parser::colour_line(std::string_view text, int number)
 {
-    require_rows_first(number);
+    note_content(number);
     if (!out.map.text_lines.empty() || have_text_)
         fault(number, 1, "colour keys must come before the first row");
     const auto parts = words(text);
@@ -188,6 +187,7 @@ void Parser::colour_line(std::string_view text, int number)
 
 RowLine Parser::row_line(std::string_view text, int number)
 {
+    note_content(number);
     RowLine row;
     row.number = number;
     std::vector<char32_t> points;
@@ -210,7 +210,6 @@ RowLine Parser::row_line(std::string_view text, int number)
 
 void Parser::add_row(const RowLine &colours)
 {
-    require_rows_first(text_.number);
     const int row = out.image.rows;
     out.image.rows += 1;
     out.image.bytes.resize(size_t(out.image.rows) * ROW_BYTES, 0);
@@ -237,21 +236,26 @@ void Parser::store_cell(int row, int col, char32_t glyph, char32_t key, int colo
     out.image.character(row, col) = code;
     if (key == INVALID_CODE_POINT) return;
     if (key >= 128 || key_attribute_[key] == NO_KEY) {
-        fault(colour_line, column, "unknown colour key");
+        // Once a line for each key, however many cells use it.
+        if (unknown_keys_reported_.insert({colour_line, key}).second) {
+            std::string shown;
+            append_utf8(shown, key);
+            fault(colour_line, column, "unknown colour key '" + shown + "'");
+        }
         return;
     }
     out.image.attribute(row, col) = uint8_t(key_attribute_[key]);
 }
 
-void Parser::finish(int last_line)
+void Parser::finish()
 {
     if (have_text_)
         fault(text_.number, 1, "row " + std::to_string(out.image.rows) + " has no colour line");
     if (!rows_seen_) {
-        fault(last_line, 1, "no rows line");
-    } else if (declared_rows_ > 0 && out.image.rows != declared_rows_) {
+        fault(1, 1, "no rows line");
+    } else if (const int rows = out.image.rows + have_text_; declared_rows_ > 0 && rows != declared_rows_) {
         fault(out.map.rows_line, 1,
-              std::to_string(out.image.rows) + " rows follow, the rows line gives " +
+              std::to_string(rows) + " rows follow, the rows line gives " +
                   std::to_string(declared_rows_));
     }
     sort_faults(out.faults);
@@ -270,7 +274,7 @@ ParsedScreen parse_screen(std::string_view text)
         parser.line(text.substr(start, end - start), ++number);
         start = end + 1;
     }
-    parser.finish(std::max(number, 1));
+    parser.finish();
     return std::move(parser.out);
 }
 
