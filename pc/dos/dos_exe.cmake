@@ -18,12 +18,13 @@ function(dos_target_flags target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# add_dos_exe(<name> OUTPUT <file.EXE> OBJECTS <object libraries>
+# add_dos_elf(<name> OBJECTS <object libraries>
 #             SCREENS <symbol> <raw image> ... [DEPENDS <targets>])
-# Each screen goes whole into a paragraph-aligned section of its own; its
-# symbol is the far reference to it.
-function(add_dos_exe name)
-  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT" "OBJECTS;SCREENS;DEPENDS")
+# Links <name>.elf; the target's DOS_ELF property names it. Each screen goes
+# whole into a paragraph-aligned section of its own; its symbol is the far
+# reference to it.
+function(add_dos_elf name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "OBJECTS;SCREENS;DEPENDS")
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
   set(sections "")
   set(screen_objects "")
@@ -60,9 +61,19 @@ function(add_dos_exe name)
     DEPENDS ${ARG_OBJECTS} ${objects} ${screen_objects} ${script}
     COMMAND_EXPAND_LISTS
     COMMENT "Linking ${name}.elf for real mode")
+  add_custom_target(${name} ALL DEPENDS ${elf})
+  set_target_properties(${name} PROPERTIES DOS_ELF ${elf})
+endfunction()
+
+# add_dos_exe(<name> OUTPUT <file.EXE> <arguments of add_dos_elf>)
+# Links and packs; the target's DOS_EXE property names the .EXE.
+function(add_dos_exe name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "" "OUTPUT" "")
+  add_dos_elf(${name}_elf ${ARG_UNPARSED_ARGUMENTS})
+  get_target_property(elf ${name}_elf DOS_ELF)
   add_custom_command(OUTPUT ${ARG_OUTPUT}
     COMMAND dusk-exe ${elf} ${ARG_OUTPUT}
-    DEPENDS dusk-exe ${elf}
+    DEPENDS dusk-exe ${elf} ${name}_elf
     COMMENT "Packing ${ARG_OUTPUT}")
   add_custom_target(${name} ALL DEPENDS ${ARG_OUTPUT})
   set_target_properties(${name} PROPERTIES DOS_ELF ${elf} DOS_EXE ${ARG_OUTPUT})

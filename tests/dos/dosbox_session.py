@@ -119,7 +119,13 @@ class Session:
         skip("no DOSBox window appeared")
 
     def xdotool(self, *args):
-        subprocess.run(["xdotool", *args], env=self.env, check=True, timeout=30)
+        """Runs xdotool; a failure counts only while DOSBox's window still exists
+        (the release of the key that closed DOSBox finds no window)."""
+        done = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, timeout=30)
+        if done.returncode != 0:
+            time.sleep(0.5)
+            if self.dosbox.poll() is None:
+                raise AssertionError(f"xdotool {' '.join(args)}: {done.stderr.decode().strip()}")
 
     def press(self, *keys, hold=HOLD_SECONDS, gap=GAP_SECONDS):
         """Presses and releases each X key (or chord such as ctrl+alt+Delete) in turn."""
@@ -134,18 +140,20 @@ class Session:
         self.xdotool("type", "--window", self.window, "--delay", "60", text)
         self.press("Return")
 
-    def screenshot(self, timeout=10):
-        """DOSBox's own Ctrl-F5 capture: the path of the new PNG."""
+    def screenshot(self, timeout=15):
+        """DOSBox's own Ctrl-F5 capture: the path of the new PNG. The key is sent
+        again while DOSBox, still starting, lets it pass unseen."""
         before = set(os.listdir(self.captures))
-        self.xdotool("key", "--window", self.window, "ctrl+F5")
         deadline = time.time() + timeout
         while time.time() < deadline:
-            new = sorted(set(os.listdir(self.captures)) - before)
-            if new:
-                path = os.path.join(self.captures, new[0])
-                time.sleep(0.3)  # let DOSBox finish writing it
-                return path
-            time.sleep(0.1)
+            self.xdotool("key", "--window", self.window, "ctrl+F5")
+            retry = time.time() + 2
+            while time.time() < retry:
+                new = sorted(set(os.listdir(self.captures)) - before)
+                if new:
+                    time.sleep(0.3)  # let DOSBox finish writing it
+                    return os.path.join(self.captures, new[0])
+                time.sleep(0.1)
         raise AssertionError("DOSBox wrote no screenshot")
 
     def path(self, name):

@@ -95,6 +95,8 @@ void load_sections(const Elf &elf, LoadModule &module, std::set<uint32_t> &secti
         Elf32_Shdr s = elf.section(i);
         if (!(s.sh_flags & SHF_ALLOC) || s.sh_size == 0)
             continue;
+        if (s.sh_type == SHT_INIT_ARRAY)
+            throw std::runtime_error("the program has constructors, which never run");
         section_starts.insert(s.sh_addr);
         module.memory_size = std::max(module.memory_size, s.sh_addr + s.sh_size);
         if (s.sh_type != SHT_NOBITS)
