@@ -1,0 +1,38 @@
+// dusk: the results pack on the emulated PC, in a window or in this terminal.
+#include <cstdio>
+#include <cstdlib>
+
+#include "exit_status.h"
+#include "host/terminal/terminal.h"
+#include "host/window/window.h"
+#include "options.h"
+
+namespace {
+
+bool display_available() {
+    const char *x11 = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const host::Options options = host::parse_options(argc, argv);
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "dusk: %s\n(dusk --help lists the options)\n", options.error.c_str());
+        return host::EXIT_BAD_OPTIONS;
+    }
+    if (options.help) {
+        std::fputs(host::usage_text(), stdout);
+        return 0;
+    }
+    const bool want_window = options.front == host::Options::WINDOW ||
+                             (options.front == host::Options::AUTO && display_available());
+    if (want_window) {
+        const bool fallback = options.front == host::Options::AUTO;
+        if (auto window = host::Window::open(options, fallback)) return window->run();
+        if (!fallback) return host::EXIT_START_FAILED;
+    }
+    return host::run_terminal(options);
+}

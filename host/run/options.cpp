@@ -1,0 +1,60 @@
+#include "options.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr int MAX_SCALE = 8;
+
+bool parse_scale(const char *text, int &scale) {
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > MAX_SCALE) return false;
+    scale = int(value);
+    return true;
+}
+
+}  // namespace
+
+Options parse_options(int argc, const char *const *argv) {
+    Options o;
+    for (int i = 1; i < argc && o.error.empty(); ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--window") o.front = Options::WINDOW;
+        else if (arg == "--terminal") o.front = Options::TERMINAL;
+        else if (arg == "--square-pixels") o.square_pixels = true;
+        else if (arg == "--fullscreen") o.fullscreen = true;
+        else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--scale") {
+            if (i + 1 == argc) o.error = "--scale needs a number from 1 to 8";
+            else if (!parse_scale(argv[++i], o.scale))
+                o.error = std::string("--scale needs a number from 1 to 8, not '") + argv[i] + "'";
+        } else o.error = "unknown option '" + arg + "'";
+    }
+    return o;
+}
+
+const char *usage_text() {
+    return "usage: dusk [--window | --terminal] [--square-pixels] [--scale N] [--fullscreen]\n"
+           "\n"
+           "Shows the dusk tundra 1997 results pack on an emulated VGA PC: in a window\n"
+           "where a display can be opened, in this terminal otherwise.\n"
+           "\n"
+           "  --window         the window, or fail if none can be opened\n"
+           "  --terminal       this terminal (at least 80x25)\n"
+           "  --square-pixels  window: the 720x400 picture with square pixels, not 4:3\n"
+           "  --scale N        window: open at N times the picture's size (1 to 8)\n"
+           "  --fullscreen     window: start fullscreen\n"
+           "  --help           this text\n"
+           "\n"
+           "Keys: those of the program (cursor keys, Tab, Home, End, PgUp, PgDn, Enter,\n"
+           "Esc); F11 toggles fullscreen; Ctrl-F9 switches the PC off.\n"
+           "Exit status: the program's own (18 after Esc on the menu); 3 after Ctrl-F9 or\n"
+           "closing the window; 129, 130, 143 after SIGHUP, SIGINT, SIGTERM; 1 when no\n"
+           "window or terminal can be set up; 2 for a bad command line.\n";
+}
+
+}  // namespace host

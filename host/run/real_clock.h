@@ -1,0 +1,50 @@
+// The real clock of the window and the terminal: the machine's dot time follows
+// the time elapsed since the clock started, so the emulated PC runs at the
+// speed of a real one however often its picture is drawn.
+//
+// A sleep ends a little late (tens of microseconds, now and then more), and
+// the vertical retrace lasts only 64 us: a clock that simply read the wall
+// clock would now and then carry the machine past a whole retrace, and the
+// program would lose a frame. So a sleep that ends late reports the time it
+// was asked for, and the clock runs behind the wall clock by the overshoot; the
+// next sleeps end early by half of that lag each, so it stays within a fraction
+// of a millisecond of the wall clock and never drifts. Only a stall longer than
+// MAX_LAG (a stopped process, a swapped-out machine) makes time jump.
+#ifndef HOST_RUN_REAL_CLOCK_H
+#define HOST_RUN_REAL_CLOCK_H
+
+#include <chrono>
+#include <cstdint>
+
+#include "pc/emu/machine.h"
+
+namespace host {
+
+class RealClock {
+public:
+    static constexpr uint64_t MAX_LAG = emu::DOTS_PER_FRAME;
+
+    RealClock();
+    // Dot time now: the dots elapsed since construction, less the lag.
+    uint64_t now() const;
+
+    struct Wake {
+        bool readable;     // fd became readable before `until`
+        uint64_t reached;  // the dot time now
+    };
+    // Sleeps until dot time `until` or until fd (if not -1) is readable.
+    Wake wait(int fd, uint64_t until);
+
+    // How far the clock runs behind the wall clock, in dots.
+    uint64_t lag() const { return lag_; }
+
+private:
+    uint64_t wall() const;
+    std::chrono::steady_clock::time_point at(uint64_t wall_dots) const;
+    std::chrono::steady_clock::time_point start_;
+    uint64_t lag_ = 0;
+};
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,44 @@
+// The start of a run, shared by the window and the terminal: an emulated PC in
+// 80x25 text mode on the real clock, running the program to its end or until
+// it is switched off.
+#ifndef HOST_RUN_SESSION_H
+#define HOST_RUN_SESSION_H
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/emu/machine.h"
+#include "real_clock.h"
+
+namespace host {
+
+// A front end on the real clock. Subclasses draw frames and wait for input;
+// they pass key bytes to machine() from inside idle().
+class RealTimeFrontEnd : public emu::FrontEnd {
+public:
+    uint64_t now(uint64_t virtual_now) override;
+    emu::Machine &machine() { return *machine_; }
+    RealClock &clock() { return clock_; }
+
+private:
+    friend struct Session;
+    RealClock clock_;
+    emu::Machine *machine_ = nullptr;
+};
+
+struct Session {
+    int exit_status = 0;
+    bool powered_off = false;
+    std::vector<uint8_t> stdout_bytes;  // what the program wrote, in order
+};
+
+// Runs the program on a fresh machine driven by front_end.
+Session run_session(RealTimeFrontEnd &front_end);
+
+// Writes the program's standard output to the process's own; call it once the
+// screen is given back.
+void write_program_output(const Session &session);
+
+}  // namespace host
+
+#endif

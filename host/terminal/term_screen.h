@@ -1,0 +1,63 @@
+// A latched frame as the 80x25 character cells a terminal can show, and the
+// escape sequences that bring a terminal from one such screen to the next.
+#ifndef HOST_TERMINAL_TERM_SCREEN_H
+#define HOST_TERMINAL_TERM_SCREEN_H
+
+#include <cstdint>
+#include <string>
+
+#include "pc/emu/machine.h"
+
+namespace host {
+
+constexpr int SCREEN_COLUMNS = 80;
+constexpr int SCREEN_ROWS = 25;
+
+struct Cell {
+    char32_t ch = U' ';
+    uint32_t fg = 0, bg = 0;  // 0xRRGGBB, 8 bits a component
+    bool operator==(const Cell &o) const { return ch == o.ch && fg == o.fg && bg == o.bg; }
+    bool operator!=(const Cell &o) const { return !(*this == o); }
+};
+
+struct Screen {
+    Cell cells[SCREEN_ROWS][SCREEN_COLUMNS];
+};
+
+// The cells the frame shows: characters as Unicode, colours through the palette
+// registers and the DAC. A terminal has no half rows, so under a preset row
+// scan the screen shows the nearer whole row, a tie going down: at a half-row
+// position that is text-buffer rows 1 to 25, the bottom row being the row 25
+// whose upper half the monitor shows there. Blank (black) while the display is
+// off or in a graphics mode.
+void frame_to_screen(const emu::Frame &frame, Screen &out);
+
+enum class ColourDepth { TRUE_COLOUR, PALETTE_256 };
+// Truecolor when COLORTERM says so ("truecolor" or "24bit"), else 256 colours.
+ColourDepth colour_depth_from(const char *colorterm);
+// The xterm 256-colour index nearest to a colour, from the colour cube and the
+// grey ramp (16 to 255; the first 16 follow the terminal's theme).
+uint8_t nearest_256(uint32_t rgb);
+
+// Draws screens on a terminal, sending only the cells that changed.
+class Painter {
+public:
+    explicit Painter(ColourDepth depth) : depth_(depth) {}
+    // Appends to out what brings the terminal to `screen`, placed with its top
+    // left cell at (top, left), 0-based; nothing when nothing changed.
+    void paint(const Screen &screen, int top, int left, std::string &out);
+    // The terminal's contents are unknown (after a resize or a message): the
+    // next paint draws every cell.
+    void invalidate() { valid_ = false; }
+
+private:
+    void colour(uint32_t rgb, bool background, std::string &out) const;
+    ColourDepth depth_;
+    Screen shown_;
+    bool valid_ = false;
+    int top_ = 0, left_ = 0;
+};
+
+}  // namespace host
+
+#endif

@@ -1,0 +1,294 @@
+#include "window.h"
+
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "host/run/exit_status.h"
+#include "host/run/session.h"
+#include "layout.h"
+#include "pc/emu/picture.h"
+#include "sdl_keymap.h"
+
+namespace host {
+
+namespace {
+
+constexpr SDL_Scancode FULLSCREEN_KEY = SDL_SCANCODE_F11;
+constexpr double USABLE_SHARE = 0.9;  // of the desktop, for the default size
+constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+
+void on_signal(int sig) { _exit(EXIT_SIGNAL_BASE + sig); }
+
+// The frames that the machine hands over, on the machine's thread, and that the
+// window presents, on its own. Only the newest one matters.
+class Mailbox {
+public:
+    void put(const emu::Frame &frame) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frame_ = frame;
+        fresh_ = true;
+    }
+    bool take(emu::Frame &out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!fresh_) return false;
+        out = frame_;
+        fresh_ = false;
+        return true;
+    }
+
+private:
+    std::mutex mutex_;
+    emu::Frame frame_;
+    bool fresh_ = false;
+};
+
+bool same_picture(const emu::Frame &a, const emu::Frame &b) {
+    emu::Frame x = a;
+    x.number = b.number;
+    return std::memcmp(&x, &b, sizeof x) == 0;
+}
+
+// The machine's side: it runs on a thread of its own, so that presenting, which
+// waits for the display's vertical blank, never holds up the emulated clock.
+// Keys come in through a pipe, which the clock's sleep watches; closing the
+// pipe switches the PC off.
+class WindowFrontEnd : public RealTimeFrontEnd {
+public:
+    WindowFrontEnd(Mailbox &mailbox, uint32_t frame_event, int keys_fd)
+        : mailbox_(mailbox), frame_event_(frame_event), keys_fd_(keys_fd) {}
+
+    void frame(const emu::Frame &frame) override {
+        mailbox_.put(frame);
+        if (!event_queued_.exchange(true)) {
+            SDL_Event e{};
+            e.type = frame_event_;
+            SDL_PushEvent(&e);
+        }
+    }
+
+    uint64_t idle(uint64_t, uint64_t until) override {
+        const RealClock::Wake wake = clock().wait(keys_fd_, until);
+        if (wake.readable) read_keys();
+        return wake.reached;
+    }
+
+    // The window has taken the frame event; the next frame queues another.
+    void frame_taken() { event_queued_ = false; }
+
+private:
+    void read_keys() {
+        uint8_t bytes[256];
+        const ssize_t n = read(keys_fd_, bytes, sizeof bytes);
+        if (n > 0) machine().key_bytes(bytes, size_t(n));
+        else if (n == 0 || errno != EINTR) machine().power_off();
+    }
+
+    Mailbox &mailbox_;
+    const uint32_t frame_event_;
+    const int keys_fd_;
+    std::atomic<bool> event_queued_{false};
+};
+
+class SdlWindow : public Window {
+public:
+    SdlWindow(const Options &options, SDL_Window *window, SDL_Renderer *renderer,
+              SDL_Texture *texture, uint32_t first_event)
+        : options_(options), window_(window), renderer_(renderer), texture_(texture),
+          frame_event_(first_event), done_event_(first_event + 1) {}
+
+    ~SdlWindow() override {
+        SDL_DestroyTexture(texture_);
+        SDL_DestroyRenderer(renderer_);
+        SDL_DestroyWindow(window_);
+        SDL_Quit();
+    }
+
+    int run() override;
+
+private:
+    void handle(const SDL_Event &e);
+    void key(const SDL_KeyboardEvent &k);
+    void send(Set1Key key, bool release);
+    void release_all();
+    void show_frame();
+    void present();
+    void switch_off();
+
+    const Options options_;
+    SDL_Window *window_;
+    SDL_Renderer *renderer_;
+    SDL_Texture *texture_;
+    const uint32_t frame_event_, done_event_;
+    WindowFrontEnd *front_end_ = nullptr;
+    Mailbox mailbox_;
+    emu::Frame frame_, shown_;
+    bool have_picture_ = false;
+    emu::Picture picture_;
+    int keys_fd_ = -1;                       // write end of the key pipe
+    std::vector<Set1Key> held_;              // keys passed on as down
+    bool done_ = false;
+};
+
+int SdlWindow::run() {
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return EXIT_START_FAILED;
+    keys_fd_ = pipe_fds[1];
+    WindowFrontEnd front_end(mailbox_, frame_event_, pipe_fds[0]);
+    front_end_ = &front_end;
+    Session session;
+    std::thread machine([&] {
+        session = run_session(front_end);
+        SDL_Event e{};
+        e.type = done_event_;
+        SDL_PushEvent(&e);
+    });
+    SDL_Event e;
+    while (!done_ && SDL_WaitEvent(&e)) handle(e);
+    machine.join();
+    switch_off();
+    close(pipe_fds[0]);
+    if (session.powered_off) return EXIT_POWER_OFF;
+    write_program_output(session);
+    return session.exit_status;
+}
+
+void SdlWindow::handle(const SDL_Event &e) {
+    if (e.type == frame_event_) {
+        front_end_->frame_taken();
+        show_frame();
+    } else if (e.type == done_event_) {
+        done_ = true;
+    } else if (e.type == SDL_QUIT) {
+        switch_off();
+    } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        key(e.key);
+    } else if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            present();
+    }
+}
+
+void SdlWindow::key(const SDL_KeyboardEvent &k) {
+    const bool down = k.type == SDL_KEYDOWN;
+    const SDL_Scancode sc = k.keysym.scancode;
+    const Set1Key key = sdl_to_set1(sc);
+    if (sc == FULLSCREEN_KEY) {
+        if (down && !k.repeat) {
+            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return;
+    }
+    if (is_power_off_key(key, k.keysym.mod & KMOD_CTRL)) {
+        if (down) switch_off();
+        return;
+    }
+    send(key, !down);
+}
+
+void SdlWindow::send(Set1Key key, bool release) {
+    if (!key.valid() || keys_fd_ < 0) return;
+    auto it = std::find(held_.begin(), held_.end(), key);
+    if (release && it == held_.end()) return;  // its press went elsewhere
+    if (release) held_.erase(it);
+    else if (it == held_.end()) held_.push_back(key);
+    uint8_t bytes[MAX_KEY_BYTES];
+    const size_t n = set1_bytes(key, release, bytes);
+    if (n && write(keys_fd_, bytes, n) < 0) switch_off();
+}
+
+void SdlWindow::release_all() {
+    while (!held_.empty()) send(held_.back(), true);
+}
+
+void SdlWindow::switch_off() {
+    if (keys_fd_ < 0) return;
+    close(keys_fd_);
+    keys_fd_ = -1;
+}
+
+void SdlWindow::show_frame() {
+    if (!mailbox_.take(frame_)) return;
+    if (have_picture_ && same_picture(frame_, shown_)) return;
+    shown_ = frame_;
+    have_picture_ = true;
+    emu::render(shown_, picture_);
+    SDL_UpdateTexture(texture_, nullptr, picture_.rgb, emu::PICTURE_WIDTH * 3);
+    present();
+}
+
+void SdlWindow::present() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const Rect r = picture_rect(w, h, options_.square_pixels);
+    SDL_SetTextureScaleMode(texture_, whole_scale(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    const SDL_Rect dst{r.x, r.y, r.w, r.h};
+    if (have_picture_) SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+    SDL_RenderPresent(renderer_);
+    if (on_present && have_picture_) on_present(shown_.number);
+}
+
+int default_scale(const Options &options) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    int scale = 1;
+    for (int s = 2;; ++s) {
+        int w, h;
+        window_size(s, options.square_pixels, w, h);
+        if (w > usable.w * USABLE_SHARE || h > usable.h * USABLE_SHARE) break;
+        scale = s;
+    }
+    return scale;
+}
+
+}  // namespace
+
+std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        if (!quiet) std::fprintf(stderr, "dusk: no window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    if (!emu::load_font()) {
+        SDL_Quit();
+        return nullptr;
+    }
+    int w, h;
+    window_size(options.scale ? options.scale : default_scale(options), options.square_pixels, w, h);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window *window = SDL_CreateWindow("dusk tundra 1997", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, w, h, flags);
+    SDL_Renderer *renderer =
+        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Texture *texture =
+        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                     emu::PICTURE_WIDTH, emu::PICTURE_HEIGHT)
+                 : nullptr;
+    const Uint32 events = SDL_RegisterEvents(2);
+    if (!texture || events == Uint32(-1)) {
+        if (!quiet) std::fprintf(stderr, "dusk: no window: %s\n", SDL_GetError());
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_Quit();
+        return nullptr;
+    }
+    for (int sig : SIGNALS) signal(sig, on_signal);
+    return std::unique_ptr<Window>(new SdlWindow(options, window, renderer, texture, events));
+}
+
+}  // namespace host

@@ -1,0 +1,28 @@
+// The emulated PC in an SDL window.
+#ifndef HOST_WINDOW_WINDOW_H
+#define HOST_WINDOW_WINDOW_H
+
+#include <functional>
+#include <memory>
+
+#include "host/run/options.h"
+
+namespace host {
+
+class Window {
+public:
+    // Opens the window; null (with SDL's reason on stderr unless quiet) when
+    // there is no display to open it on.
+    static std::unique_ptr<Window> open(const Options &options, bool quiet);
+    virtual ~Window() = default;
+    // Runs the program in the window until it ends or the PC is switched off;
+    // returns the process's exit status.
+    virtual int run() = 0;
+    // Called on the window's thread after each picture is presented, with the
+    // number of the frame it shows. For measurements.
+    std::function<void(uint64_t frame_number)> on_present;
+};
+
+}  // namespace host
+
+#endif
