@@ -70,7 +70,8 @@ class PackRule : public testing::TestWithParam<RuleCase> {};
 TEST_P(PackRule, IsReportedAtItsPlace)
 {
     const RuleCase &c = GetParam();
-    Image image = c.image == std::string("menu") ? good_menu() : good_page(*find_page(c.image));
+    const PageInfo *page = find_page(c.image);
+    Image image = c.image == std::string("menu") ? good_menu() : page ? good_page(*page) : Image(1);
     c.spoil(image);
     const std::vector<Fault> faults = check_pack_rules(c.image, image, map_for(image.rows));
     ASSERT_EQ(faults.size(), 1u);
