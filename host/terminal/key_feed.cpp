@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "host/run/power_key.h"
+
 namespace host {
 
 namespace {
-void append(Set1Key key, bool release, std::vector<uint8_t> &bytes) {
-    uint8_t b[MAX_KEY_BYTES];
-    const size_t n = set1_bytes(key, release, b);
-    bytes.insert(bytes.end(), b, b + n);
+void append(const key_info *key, bool release, std::vector<uint8_t> &bytes) {
+    const uint8_t *b = release ? key->break_codes : key->make;
+    bytes.insert(bytes.end(), b, b + (release ? key->break_length : key->make_length));
 }
 }  // namespace
 

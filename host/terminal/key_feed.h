@@ -29,7 +29,7 @@ public:
 
 private:
     struct Held {
-        Set1Key key;
+        const key_info *key;
         uint64_t release_at;
     };
     std::vector<Held> held_;

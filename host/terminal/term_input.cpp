@@ -10,122 +10,114 @@ constexpr uint8_t ESC = 0x1B;
 constexpr uint8_t DEL = 0x7F;
 constexpr size_t MAX_SEQUENCE = 64;  // longer is noise, not a key
 
-constexpr Set1Key plain(uint8_t code) { return {0, code}; }
-constexpr Set1Key grey(uint8_t code) { return {GREY_PREFIX, code}; }
+const key_info *key(const char *name) { return find_key(name); }
 
-constexpr Set1Key ESC_KEY = plain(0x01), BACKSPACE_KEY = plain(0x0E), TAB_KEY = plain(0x0F),
-                  ENTER_KEY = plain(0x1C), SPACE_KEY = plain(0x39);
-
-// One row of a US keyboard: its characters unshifted and shifted, from a code on.
-struct KeyRow {
-    uint8_t first_code;
-    const char *plain_chars;
-    const char *shifted_chars;
+// The keys of the characters a US keyboard types: each name in host/keys, then
+// the characters of that key unshifted and shifted.
+struct CharKey {
+    const char *name;
+    char plain, shifted;
 };
-constexpr KeyRow ROWS[] = {
-    {0x02, "1234567890-=", "!@#$%^&*()_+"},
-    {0x10, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {0x1E, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {0x2B, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+constexpr CharKey CHAR_KEYS[] = {
+    {"1", '1', '!'}, {"2", '2', '@'}, {"3", '3', '#'}, {"4", '4', '$'}, {"5", '5', '%'},
+    {"6", '6', '^'}, {"7", '7', '&'}, {"8", '8', '*'}, {"9", '9', '('}, {"0", '0', ')'},
+    {"minus", '-', '_'}, {"equals", '=', '+'}, {"lbracket", '[', '{'}, {"rbracket", ']', '}'},
+    {"semicolon", ';', ':'}, {"apostrophe", '\'', '"'}, {"grave", '`', '~'},
+    {"backslash", '\\', '|'}, {"comma", ',', '<'}, {"period", '.', '>'}, {"slash", '/', '?'},
+    {"space", ' ', ' '}, {"tab", '\t', '\t'}, {"enter", '\r', '\n'},
+    {"backspace", '\b', char(DEL)}, {"esc", char(ESC), char(ESC)},
 };
 
 struct AsciiTable {
-    Set1Key keys[128];
-    constexpr AsciiTable() : keys() {
-        for (const KeyRow &row : ROWS)
-            for (int i = 0; row.plain_chars[i]; ++i) {
-                keys[int(row.plain_chars[i])] = plain(uint8_t(row.first_code + i));
-                keys[int(row.shifted_chars[i])] = plain(uint8_t(row.first_code + i));
-            }
-        for (int c = 1; c <= 26; ++c) keys[c] = keys['a' + c - 1];  // Ctrl and a letter
-        keys[0] = SPACE_KEY;  // Ctrl-Space
-        keys[' '] = SPACE_KEY;
-        keys['\t'] = TAB_KEY;
-        keys['\r'] = ENTER_KEY;
-        keys['\n'] = ENTER_KEY;
-        keys['\b'] = BACKSPACE_KEY;
-        keys[DEL] = BACKSPACE_KEY;
-        keys[ESC] = ESC_KEY;
+    const key_info *keys[128] = {};
+    AsciiTable() {
+        for (const CharKey &c : CHAR_KEYS) {
+            keys[int(c.plain)] = key(c.name);
+            keys[int(c.shifted)] = key(c.name);
+        }
+        for (char c = 'a'; c <= 'z'; ++c) {
+            const char name[2] = {c, 0};
+            keys[int(c)] = keys[c - 'a' + 'A'] = key(name);
+            if (c - 'a' + 1 != '\t' && c - 'a' + 1 != '\r' && c - 'a' + 1 != '\n' && c - 'a' + 1 != '\b')
+                keys[c - 'a' + 1] = key(name);  // Ctrl and a letter
+        }
+        keys[0] = key("space");  // Ctrl-Space
     }
 };
-constexpr AsciiTable ASCII;
 
-Set1Key ascii_key(unsigned c) { return c < 128 ? ASCII.keys[c] : Set1Key{}; }
+const key_info *ascii_key(unsigned c) {
+    static const AsciiTable table;
+    return c < 128 ? table.keys[c] : nullptr;
+}
 
 // Final bytes of CSI and SS3 key sequences.
-Set1Key letter_key(char final) {
+const key_info *letter_key(char final) {
     switch (final) {
-    case 'A': return grey(0x48);  // Up
-    case 'B': return grey(0x50);  // Down
-    case 'C': return grey(0x4D);  // Right
-    case 'D': return grey(0x4B);  // Left
-    case 'H': return grey(0x47);  // Home
-    case 'F': return grey(0x4F);  // End
-    case 'E': return plain(0x4C);  // keypad 5
-    case 'P': return plain(0x3B);  // F1 to F4
-    case 'Q': return plain(0x3C);
-    case 'R': return plain(0x3D);
-    case 'S': return plain(0x3E);
-    case 'Z': return TAB_KEY;  // Shift-Tab
-    case 'M': return grey(0x1C);  // keypad Enter (SS3)
-    default: return {};
+    case 'A': return key("grey-up");
+    case 'B': return key("grey-down");
+    case 'C': return key("grey-right");
+    case 'D': return key("grey-left");
+    case 'H': return key("grey-home");
+    case 'F': return key("grey-end");
+    case 'E': return key("kp5");
+    case 'P': return key("f1");
+    case 'Q': return key("f2");
+    case 'R': return key("f3");
+    case 'S': return key("f4");
+    case 'Z': return key("tab");      // Shift-Tab
+    case 'M': return key("kpenter");  // SS3
+    default: return nullptr;
     }
 }
 
 // CSI number ~ keys.
-Set1Key tilde_key(long number) {
+const key_info *tilde_key(long number) {
     switch (number) {
-    case 1: case 7: return grey(0x47);  // Home
-    case 2: return grey(0x52);          // Insert
-    case 3: return grey(0x53);          // Delete
-    case 4: case 8: return grey(0x4F);  // End
-    case 5: return grey(0x49);          // PgUp
-    case 6: return grey(0x51);          // PgDn
-    case 11: return plain(0x3B);        // F1 to F5
-    case 12: return plain(0x3C);
-    case 13: return plain(0x3D);
-    case 14: return plain(0x3E);
-    case 15: return plain(0x3F);
-    case 17: return plain(0x40);        // F6 to F10
-    case 18: return plain(0x41);
-    case 19: return plain(0x42);
-    case 20: return plain(0x43);
-    case 21: return plain(0x44);
-    case 23: return plain(0x57);        // F11, F12
-    case 24: return plain(0x58);
-    default: return {};
+    case 1: case 7: return key("grey-home");
+    case 2: return key("grey-insert");
+    case 3: return key("grey-delete");
+    case 4: case 8: return key("grey-end");
+    case 5: return key("grey-pgup");
+    case 6: return key("grey-pgdn");
+    case 11: return key("f1");
+    case 12: return key("f2");
+    case 13: return key("f3");
+    case 14: return key("f4");
+    case 15: return key("f5");
+    case 17: return key("f6");
+    case 18: return key("f7");
+    case 19: return key("f8");
+    case 20: return key("f9");
+    case 21: return key("f10");
+    case 23: return key("f11");
+    case 24: return key("f12");
+    default: return nullptr;
     }
 }
 
-// The kitty protocol's codes for keys with no character: the keypad, the
-// modifiers and the lock keys, from its private-use table.
+// The kitty protocol's codes for keys with no character, from its private-use
+// table: the lock keys, the keypad, the modifiers. Null where a PC has none.
 constexpr long KITTY_CAPS_LOCK = 57358, KITTY_KP_0 = 57399, KITTY_LEFT_SHIFT = 57441;
-constexpr Set1Key KITTY_LOCKS[] = {plain(0x3A), plain(0x46), plain(0x45), grey(0x37), PAUSE_KEY,
-                                   grey(0x5D)};
-constexpr Set1Key KITTY_KEYPAD[] = {
-    plain(0x52), plain(0x4F), plain(0x50), plain(0x51), plain(0x4B), plain(0x4C),  // 0-5
-    plain(0x4D), plain(0x47), plain(0x48), plain(0x49),                            // 6-9
-    plain(0x53), grey(0x35), plain(0x37), plain(0x4A), plain(0x4E), grey(0x1C),    // . / * - + Enter
-    {}, {},                                                                        // = ,
-    plain(0x4B), plain(0x4D), plain(0x48), plain(0x50), plain(0x49), plain(0x51),  // arrows, pages
-    plain(0x47), plain(0x4F), plain(0x52), plain(0x53), plain(0x4C),               // Home End Ins Del Begin
+const char *const KITTY_LOCKS[] = {"capslock", "scrolllock", "numlock", "printscreen", "pause"};
+const char *const KITTY_KEYPAD[] = {
+    "kp0", "kp1", "kp2", "kp3", "kp4", "kp5", "kp6", "kp7", "kp8", "kp9",
+    "kp.", "kp/", "kp*", "kp-", "kp+", "kpenter", nullptr, nullptr,  // = and separator
+    "kp4", "kp6", "kp8", "kp2", "kp9", "kp3", "kp7", "kp1", "kp0", "kp.", "kp5",  // with NumLock off
 };
-constexpr Set1Key KITTY_MODIFIERS[] = {
-    plain(0x2A), plain(0x1D), plain(0x38), grey(0x5B), {}, {},  // left Shift Ctrl Alt Super Hyper Meta
-    plain(0x36), grey(0x1D), grey(0x38), grey(0x5C),            // right Shift Ctrl Alt Super
-};
+const char *const KITTY_MODIFIERS[] = {"lshift", "lctrl", "lalt", nullptr, nullptr, nullptr,
+                                       "rshift", "rctrl", "ralt"};
 
 template <size_t N>
-Set1Key from_range(const Set1Key (&table)[N], long first, long code) {
-    return code >= first && code < first + long(N) ? table[code - first] : Set1Key{};
+const key_info *from_range(const char *const (&names)[N], long first, long code) {
+    if (code < first || code >= first + long(N) || !names[code - first]) return nullptr;
+    return key(names[code - first]);
 }
 
-Set1Key kitty_key(long code) {
+const key_info *kitty_key(long code) {
     if (code < 128) return ascii_key(unsigned(code));
-    Set1Key k = from_range(KITTY_LOCKS, KITTY_CAPS_LOCK, code);
-    if (!k.valid()) k = from_range(KITTY_KEYPAD, KITTY_KP_0, code);
-    if (!k.valid()) k = from_range(KITTY_MODIFIERS, KITTY_LEFT_SHIFT, code);
-    return k;
+    if (const key_info *k = from_range(KITTY_LOCKS, KITTY_CAPS_LOCK, code)) return k;
+    if (const key_info *k = from_range(KITTY_KEYPAD, KITTY_KP_0, code)) return k;
+    return from_range(KITTY_MODIFIERS, KITTY_LEFT_SHIFT, code);
 }
 
 // A CSI sequence's parameters: "key[:alternates];modifiers[:event];text".
@@ -179,14 +171,12 @@ void TermInput::feed(const uint8_t *bytes, size_t count, std::vector<TermEvent> 
 }
 
 void TermInput::flush(std::vector<TermEvent> &out) {
-    if (held_.size() == 1) out.push_back({TermEvent::TAP, ESC_KEY});
+    if (held_.size() == 1) out.push_back({TermEvent::TAP, key("esc")});
     held_.clear();
 }
 
 void TermInput::single(uint8_t b, uint8_t mods, std::vector<TermEvent> &out) {
-    const Set1Key key = ascii_key(b);
-    if (!key.valid()) return;
-    out.push_back({TermEvent::TAP, key, mods});
+    if (const key_info *k = ascii_key(b)) out.push_back({TermEvent::TAP, k, mods});
 }
 
 void TermInput::byte(uint8_t b, std::vector<TermEvent> &out) {
@@ -197,7 +187,7 @@ void TermInput::byte(uint8_t b, std::vector<TermEvent> &out) {
     }
     if (held_.size() == 1) {
         if (b == '[' || b == 'O') held_ += char(b);
-        else if (b == ESC) out.push_back({TermEvent::TAP, ESC_KEY});
+        else if (b == ESC) out.push_back({TermEvent::TAP, key("esc")});
         else {
             held_.clear();
             single(b, MOD_ALT, out);
@@ -217,26 +207,24 @@ void TermInput::byte(uint8_t b, std::vector<TermEvent> &out) {
 void TermInput::sequence(std::vector<TermEvent> &out) {
     const char final = held_.back();
     if (held_[1] == 'O') {
-        const Set1Key key = letter_key(final);
-        if (key.valid()) out.push_back({TermEvent::TAP, key});
+        if (const key_info *k = letter_key(final)) out.push_back({TermEvent::TAP, k});
         return;
     }
     const std::string body = held_.substr(2, held_.size() - 3);
     if (!body.empty() && body[0] == '?') {
-        if (final == 'u') out.push_back({TermEvent::KITTY_FLAGS, {}});
-        if (final == 'c') out.push_back({TermEvent::DEVICE_ATTRIBUTES, {}});
+        if (final == 'u') out.push_back({TermEvent::KITTY_FLAGS});
+        if (final == 'c') out.push_back({TermEvent::DEVICE_ATTRIBUTES});
         return;
     }
     if (!body.empty() && (body[0] < '0' || body[0] > ';')) return;  // other private replies
     const Params p = parse_params(body);
-    Set1Key key;
-    if (final == 'u') key = kitty_key(p.key);
-    else if (final == '~') key = tilde_key(p.key);
-    else key = letter_key(final);
-    if (!key.valid()) return;
+    const key_info *k = final == 'u' ? kitty_key(p.key)
+                        : final == '~' ? tilde_key(p.key)
+                                       : letter_key(final);
+    if (!k) return;
     uint8_t mods = mods_of(p.mods);
     if (final == 'Z') mods |= MOD_SHIFT;
-    out.push_back({kind_of(p.event, kitty_), key, mods});
+    out.push_back({kind_of(p.event, kitty_), k, mods});
 }
 
 }  // namespace host

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/run/set1.h"
+#include "host/keys/keys.h"
 
 namespace host {
 
@@ -25,7 +25,7 @@ struct TermEvent {
         KITTY_FLAGS,  // reply to CSI ? u: the terminal speaks the kitty protocol
         DEVICE_ATTRIBUTES,  // reply to CSI c: every terminal sends it
     } kind;
-    Set1Key key;
+    const key_info *key = nullptr;
     uint8_t mods = 0;  // MOD_* held with the key, where the terminal says
     bool operator==(const TermEvent &o) const {
         return kind == o.kind && key == o.key && mods == o.mods;

@@ -6,79 +6,66 @@ namespace {
 
 struct Entry {
     SDL_Scancode scancode;
-    Set1Key key;
+    const char *name;  // in host/keys
 };
 
-constexpr Set1Key plain(uint8_t code) { return {0, code}; }
-constexpr Set1Key grey(uint8_t code) { return {GREY_PREFIX, code}; }
-
 constexpr Entry KEYS[] = {
-    {SDL_SCANCODE_ESCAPE, plain(0x01)},
-    {SDL_SCANCODE_1, plain(0x02)}, {SDL_SCANCODE_2, plain(0x03)}, {SDL_SCANCODE_3, plain(0x04)},
-    {SDL_SCANCODE_4, plain(0x05)}, {SDL_SCANCODE_5, plain(0x06)}, {SDL_SCANCODE_6, plain(0x07)},
-    {SDL_SCANCODE_7, plain(0x08)}, {SDL_SCANCODE_8, plain(0x09)}, {SDL_SCANCODE_9, plain(0x0A)},
-    {SDL_SCANCODE_0, plain(0x0B)}, {SDL_SCANCODE_MINUS, plain(0x0C)},
-    {SDL_SCANCODE_EQUALS, plain(0x0D)}, {SDL_SCANCODE_BACKSPACE, plain(0x0E)},
-    {SDL_SCANCODE_TAB, plain(0x0F)},
-    {SDL_SCANCODE_Q, plain(0x10)}, {SDL_SCANCODE_W, plain(0x11)}, {SDL_SCANCODE_E, plain(0x12)},
-    {SDL_SCANCODE_R, plain(0x13)}, {SDL_SCANCODE_T, plain(0x14)}, {SDL_SCANCODE_Y, plain(0x15)},
-    {SDL_SCANCODE_U, plain(0x16)}, {SDL_SCANCODE_I, plain(0x17)}, {SDL_SCANCODE_O, plain(0x18)},
-    {SDL_SCANCODE_P, plain(0x19)}, {SDL_SCANCODE_LEFTBRACKET, plain(0x1A)},
-    {SDL_SCANCODE_RIGHTBRACKET, plain(0x1B)}, {SDL_SCANCODE_RETURN, plain(0x1C)},
-    {SDL_SCANCODE_LCTRL, plain(0x1D)},
-    {SDL_SCANCODE_A, plain(0x1E)}, {SDL_SCANCODE_S, plain(0x1F)}, {SDL_SCANCODE_D, plain(0x20)},
-    {SDL_SCANCODE_F, plain(0x21)}, {SDL_SCANCODE_G, plain(0x22)}, {SDL_SCANCODE_H, plain(0x23)},
-    {SDL_SCANCODE_J, plain(0x24)}, {SDL_SCANCODE_K, plain(0x25)}, {SDL_SCANCODE_L, plain(0x26)},
-    {SDL_SCANCODE_SEMICOLON, plain(0x27)}, {SDL_SCANCODE_APOSTROPHE, plain(0x28)},
-    {SDL_SCANCODE_GRAVE, plain(0x29)}, {SDL_SCANCODE_LSHIFT, plain(0x2A)},
-    {SDL_SCANCODE_BACKSLASH, plain(0x2B)}, {SDL_SCANCODE_NONUSHASH, plain(0x2B)},
-    {SDL_SCANCODE_Z, plain(0x2C)}, {SDL_SCANCODE_X, plain(0x2D)}, {SDL_SCANCODE_C, plain(0x2E)},
-    {SDL_SCANCODE_V, plain(0x2F)}, {SDL_SCANCODE_B, plain(0x30)}, {SDL_SCANCODE_N, plain(0x31)},
-    {SDL_SCANCODE_M, plain(0x32)}, {SDL_SCANCODE_COMMA, plain(0x33)},
-    {SDL_SCANCODE_PERIOD, plain(0x34)}, {SDL_SCANCODE_SLASH, plain(0x35)},
-    {SDL_SCANCODE_RSHIFT, plain(0x36)}, {SDL_SCANCODE_KP_MULTIPLY, plain(0x37)},
-    {SDL_SCANCODE_LALT, plain(0x38)}, {SDL_SCANCODE_SPACE, plain(0x39)},
-    {SDL_SCANCODE_CAPSLOCK, plain(0x3A)},
-    {SDL_SCANCODE_F1, plain(0x3B)}, {SDL_SCANCODE_F2, plain(0x3C)}, {SDL_SCANCODE_F3, plain(0x3D)},
-    {SDL_SCANCODE_F4, plain(0x3E)}, {SDL_SCANCODE_F5, plain(0x3F)}, {SDL_SCANCODE_F6, plain(0x40)},
-    {SDL_SCANCODE_F7, plain(0x41)}, {SDL_SCANCODE_F8, plain(0x42)}, {SDL_SCANCODE_F9, plain(0x43)},
-    {SDL_SCANCODE_F10, plain(0x44)}, {SDL_SCANCODE_NUMLOCKCLEAR, plain(0x45)},
-    {SDL_SCANCODE_SCROLLLOCK, plain(0x46)},
-    {SDL_SCANCODE_KP_7, plain(0x47)}, {SDL_SCANCODE_KP_8, plain(0x48)},
-    {SDL_SCANCODE_KP_9, plain(0x49)}, {SDL_SCANCODE_KP_MINUS, plain(0x4A)},
-    {SDL_SCANCODE_KP_4, plain(0x4B)}, {SDL_SCANCODE_KP_5, plain(0x4C)},
-    {SDL_SCANCODE_KP_6, plain(0x4D)}, {SDL_SCANCODE_KP_PLUS, plain(0x4E)},
-    {SDL_SCANCODE_KP_1, plain(0x4F)}, {SDL_SCANCODE_KP_2, plain(0x50)},
-    {SDL_SCANCODE_KP_3, plain(0x51)}, {SDL_SCANCODE_KP_0, plain(0x52)},
-    {SDL_SCANCODE_KP_PERIOD, plain(0x53)}, {SDL_SCANCODE_NONUSBACKSLASH, plain(0x56)},
-    {SDL_SCANCODE_F11, plain(0x57)}, {SDL_SCANCODE_F12, plain(0x58)},
-    {SDL_SCANCODE_KP_ENTER, grey(0x1C)}, {SDL_SCANCODE_RCTRL, grey(0x1D)},
-    {SDL_SCANCODE_KP_DIVIDE, grey(0x35)}, {SDL_SCANCODE_PRINTSCREEN, grey(0x37)},
-    {SDL_SCANCODE_RALT, grey(0x38)},
-    {SDL_SCANCODE_HOME, grey(0x47)}, {SDL_SCANCODE_UP, grey(0x48)},
-    {SDL_SCANCODE_PAGEUP, grey(0x49)}, {SDL_SCANCODE_LEFT, grey(0x4B)},
-    {SDL_SCANCODE_RIGHT, grey(0x4D)}, {SDL_SCANCODE_END, grey(0x4F)},
-    {SDL_SCANCODE_DOWN, grey(0x50)}, {SDL_SCANCODE_PAGEDOWN, grey(0x51)},
-    {SDL_SCANCODE_INSERT, grey(0x52)}, {SDL_SCANCODE_DELETE, grey(0x53)},
-    {SDL_SCANCODE_LGUI, grey(0x5B)}, {SDL_SCANCODE_RGUI, grey(0x5C)},
-    {SDL_SCANCODE_APPLICATION, grey(0x5D)},
-    {SDL_SCANCODE_PAUSE, PAUSE_KEY},
+    {SDL_SCANCODE_ESCAPE, "esc"}, {SDL_SCANCODE_1, "1"}, {SDL_SCANCODE_2, "2"},
+    {SDL_SCANCODE_3, "3"}, {SDL_SCANCODE_4, "4"}, {SDL_SCANCODE_5, "5"}, {SDL_SCANCODE_6, "6"},
+    {SDL_SCANCODE_7, "7"}, {SDL_SCANCODE_8, "8"}, {SDL_SCANCODE_9, "9"}, {SDL_SCANCODE_0, "0"},
+    {SDL_SCANCODE_MINUS, "minus"}, {SDL_SCANCODE_EQUALS, "equals"},
+    {SDL_SCANCODE_BACKSPACE, "backspace"}, {SDL_SCANCODE_TAB, "tab"},
+    {SDL_SCANCODE_Q, "q"}, {SDL_SCANCODE_W, "w"}, {SDL_SCANCODE_E, "e"}, {SDL_SCANCODE_R, "r"},
+    {SDL_SCANCODE_T, "t"}, {SDL_SCANCODE_Y, "y"}, {SDL_SCANCODE_U, "u"}, {SDL_SCANCODE_I, "i"},
+    {SDL_SCANCODE_O, "o"}, {SDL_SCANCODE_P, "p"}, {SDL_SCANCODE_LEFTBRACKET, "lbracket"},
+    {SDL_SCANCODE_RIGHTBRACKET, "rbracket"}, {SDL_SCANCODE_RETURN, "enter"},
+    {SDL_SCANCODE_LCTRL, "lctrl"},
+    {SDL_SCANCODE_A, "a"}, {SDL_SCANCODE_S, "s"}, {SDL_SCANCODE_D, "d"}, {SDL_SCANCODE_F, "f"},
+    {SDL_SCANCODE_G, "g"}, {SDL_SCANCODE_H, "h"}, {SDL_SCANCODE_J, "j"}, {SDL_SCANCODE_K, "k"},
+    {SDL_SCANCODE_L, "l"}, {SDL_SCANCODE_SEMICOLON, "semicolon"},
+    {SDL_SCANCODE_APOSTROPHE, "apostrophe"}, {SDL_SCANCODE_GRAVE, "grave"},
+    {SDL_SCANCODE_LSHIFT, "lshift"}, {SDL_SCANCODE_BACKSLASH, "backslash"},
+    {SDL_SCANCODE_NONUSHASH, "backslash"},
+    {SDL_SCANCODE_Z, "z"}, {SDL_SCANCODE_X, "x"}, {SDL_SCANCODE_C, "c"}, {SDL_SCANCODE_V, "v"},
+    {SDL_SCANCODE_B, "b"}, {SDL_SCANCODE_N, "n"}, {SDL_SCANCODE_M, "m"},
+    {SDL_SCANCODE_COMMA, "comma"}, {SDL_SCANCODE_PERIOD, "period"},
+    {SDL_SCANCODE_SLASH, "slash"}, {SDL_SCANCODE_RSHIFT, "rshift"},
+    {SDL_SCANCODE_KP_MULTIPLY, "kp*"}, {SDL_SCANCODE_LALT, "lalt"},
+    {SDL_SCANCODE_SPACE, "space"}, {SDL_SCANCODE_CAPSLOCK, "capslock"},
+    {SDL_SCANCODE_F1, "f1"}, {SDL_SCANCODE_F2, "f2"}, {SDL_SCANCODE_F3, "f3"},
+    {SDL_SCANCODE_F4, "f4"}, {SDL_SCANCODE_F5, "f5"}, {SDL_SCANCODE_F6, "f6"},
+    {SDL_SCANCODE_F7, "f7"}, {SDL_SCANCODE_F8, "f8"}, {SDL_SCANCODE_F9, "f9"},
+    {SDL_SCANCODE_F10, "f10"}, {SDL_SCANCODE_F11, "f11"}, {SDL_SCANCODE_F12, "f12"},
+    {SDL_SCANCODE_NUMLOCKCLEAR, "numlock"}, {SDL_SCANCODE_SCROLLLOCK, "scrolllock"},
+    {SDL_SCANCODE_KP_7, "kp7"}, {SDL_SCANCODE_KP_8, "kp8"}, {SDL_SCANCODE_KP_9, "kp9"},
+    {SDL_SCANCODE_KP_MINUS, "kp-"}, {SDL_SCANCODE_KP_4, "kp4"}, {SDL_SCANCODE_KP_5, "kp5"},
+    {SDL_SCANCODE_KP_6, "kp6"}, {SDL_SCANCODE_KP_PLUS, "kp+"}, {SDL_SCANCODE_KP_1, "kp1"},
+    {SDL_SCANCODE_KP_2, "kp2"}, {SDL_SCANCODE_KP_3, "kp3"}, {SDL_SCANCODE_KP_0, "kp0"},
+    {SDL_SCANCODE_KP_PERIOD, "kp."}, {SDL_SCANCODE_NONUSBACKSLASH, "oem102"},
+    {SDL_SCANCODE_KP_ENTER, "kpenter"}, {SDL_SCANCODE_RCTRL, "rctrl"},
+    {SDL_SCANCODE_KP_DIVIDE, "kp/"}, {SDL_SCANCODE_RALT, "ralt"},
+    {SDL_SCANCODE_HOME, "grey-home"}, {SDL_SCANCODE_UP, "grey-up"},
+    {SDL_SCANCODE_PAGEUP, "grey-pgup"}, {SDL_SCANCODE_LEFT, "grey-left"},
+    {SDL_SCANCODE_RIGHT, "grey-right"}, {SDL_SCANCODE_END, "grey-end"},
+    {SDL_SCANCODE_DOWN, "grey-down"}, {SDL_SCANCODE_PAGEDOWN, "grey-pgdn"},
+    {SDL_SCANCODE_INSERT, "grey-insert"}, {SDL_SCANCODE_DELETE, "grey-delete"},
+    {SDL_SCANCODE_PRINTSCREEN, "printscreen"}, {SDL_SCANCODE_SYSREQ, "sysrq"},
+    {SDL_SCANCODE_PAUSE, "pause"},
 };
 
 struct Table {
-    Set1Key keys[SDL_NUM_SCANCODES];
-    constexpr Table() : keys() {
-        for (const Entry &e : KEYS) keys[e.scancode] = e.key;
+    const key_info *keys[SDL_NUM_SCANCODES] = {};
+    Table() {
+        for (const Entry &e : KEYS) keys[e.scancode] = find_key(e.name);
     }
 };
 
-constexpr Table TABLE;
-
 }  // namespace
 
-Set1Key sdl_to_set1(SDL_Scancode scancode) {
-    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return {};
-    return TABLE.keys[scancode];
+const key_info *sdl_to_key(SDL_Scancode scancode) {
+    static const Table table;
+    if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return nullptr;
+    return table.keys[scancode];
 }
 
 }  // namespace host

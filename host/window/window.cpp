@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "host/run/exit_status.h"
+#include "host/run/power_key.h"
 #include "host/run/session.h"
 #include "layout.h"
 #include "pc/emu/picture.h"
@@ -118,7 +120,7 @@ public:
 private:
     void handle(const SDL_Event &e);
     void key(const SDL_KeyboardEvent &k);
-    void send(Set1Key key, bool release);
+    void send(const key_info *key, bool release);
     void release_all();
     void show_frame();
     void present();
@@ -135,7 +137,7 @@ private:
     bool have_picture_ = false;
     emu::Picture picture_;
     int keys_fd_ = -1;                       // write end of the key pipe
-    std::vector<Set1Key> held_;              // keys passed on as down
+    std::vector<const key_info *> held_;  // keys passed on as down
     bool done_ = false;
 };
 
@@ -183,7 +185,7 @@ void SdlWindow::handle(const SDL_Event &e) {
 void SdlWindow::key(const SDL_KeyboardEvent &k) {
     const bool down = k.type == SDL_KEYDOWN;
     const SDL_Scancode sc = k.keysym.scancode;
-    const Set1Key key = sdl_to_set1(sc);
+    const key_info *key = sdl_to_key(sc);
     if (sc == FULLSCREEN_KEY) {
         if (down && !k.repeat) {
             const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -198,14 +200,14 @@ void SdlWindow::key(const SDL_KeyboardEvent &k) {
     send(key, !down);
 }
 
-void SdlWindow::send(Set1Key key, bool release) {
-    if (!key.valid() || keys_fd_ < 0) return;
+void SdlWindow::send(const key_info *key, bool release) {
+    if (!key || keys_fd_ < 0) return;
     auto it = std::find(held_.begin(), held_.end(), key);
     if (release && it == held_.end()) return;  // its press went elsewhere
     if (release) held_.erase(it);
     else if (it == held_.end()) held_.push_back(key);
-    uint8_t bytes[MAX_KEY_BYTES];
-    const size_t n = set1_bytes(key, release, bytes);
+    const uint8_t *bytes = release ? key->break_codes : key->make;
+    const size_t n = release ? key->break_length : key->make_length;
     if (n && write(keys_fd_, bytes, n) < 0) switch_off();
 }
 

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "host/run/set1.h"
 #include "host/terminal/key_feed.h"
 #include "host/terminal/term_input.h"
 #include "host/window/sdl_keymap.h"
@@ -13,9 +12,10 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes bytes_of(Set1Key key, bool release) {
-    uint8_t b[MAX_KEY_BYTES];
-    return Bytes(b, b + set1_bytes(key, release, b));
+Bytes bytes_of(const key_info *key, bool release) {
+    if (!key) return {};
+    return release ? Bytes(key->break_codes, key->break_codes + key->break_length)
+                   : Bytes(key->make, key->make + key->make_length);
 }
 
 struct SdlCase {
@@ -57,15 +57,15 @@ const SdlCase SDL_CASES[] = {
 
 TEST(SdlKeymap, KeysSendTheirSet1Bytes) {
     for (const SdlCase &c : SDL_CASES) {
-        const Set1Key key = sdl_to_set1(c.scancode);
+        const key_info *key = sdl_to_key(c.scancode);
         EXPECT_EQ(bytes_of(key, false), c.press) << "scancode " << int(c.scancode);
         EXPECT_EQ(bytes_of(key, true), c.release) << "scancode " << int(c.scancode);
     }
 }
 
 TEST(SdlKeymap, OutOfRangeScancodesAreNoKey) {
-    EXPECT_FALSE(sdl_to_set1(SDL_Scancode(-1)).valid());
-    EXPECT_FALSE(sdl_to_set1(SDL_NUM_SCANCODES).valid());
+    EXPECT_EQ(sdl_to_key(SDL_Scancode(-1)), nullptr);
+    EXPECT_EQ(sdl_to_key(SDL_NUM_SCANCODES), nullptr);
 }
 
 struct TermCase {
@@ -75,55 +75,54 @@ struct TermCase {
     std::vector<TermEvent> events;
 };
 
-constexpr Set1Key grey(uint8_t c) { return {GREY_PREFIX, c}; }
-constexpr Set1Key plain(uint8_t c) { return {0, c}; }
+const key_info *k(const char *name) { return find_key(name); }
 constexpr auto TAP = TermEvent::TAP, PRESS = TermEvent::PRESS, REPEAT = TermEvent::REPEAT,
                RELEASE = TermEvent::RELEASE;
 
 const TermCase TERM_CASES[] = {
-    {"CR is Enter", "\r", false, {{TAP, plain(0x1C)}}},
-    {"LF is Enter", "\n", false, {{TAP, plain(0x1C)}}},
-    {"Tab", "\t", false, {{TAP, plain(0x0F)}}},
-    {"Shift-Tab is Tab", "\x1b[Z", false, {{TAP, plain(0x0F), MOD_SHIFT}}},
-    {"letters either case", "qQ", false, {{TAP, plain(0x10)}, {TAP, plain(0x10)}}},
-    {"Ctrl-C is the C key", "\x03", false, {{TAP, plain(0x2E)}}},
+    {"CR is Enter", "\r", false, {{TAP, k("enter")}}},
+    {"LF is Enter", "\n", false, {{TAP, k("enter")}}},
+    {"Tab", "\t", false, {{TAP, k("tab")}}},
+    {"Shift-Tab is Tab", "\x1b[Z", false, {{TAP, k("tab"), MOD_SHIFT}}},
+    {"letters either case", "qQ", false, {{TAP, k("q")}, {TAP, k("q")}}},
+    {"Ctrl-C is the C key", "\x03", false, {{TAP, k("c")}}},
     {"arrows CSI", "\x1b[A\x1b[B\x1b[C\x1b[D", false,
-     {{TAP, grey(0x48)}, {TAP, grey(0x50)}, {TAP, grey(0x4D)}, {TAP, grey(0x4B)}}},
-    {"arrows SS3", "\x1bOA\x1bOB", false, {{TAP, grey(0x48)}, {TAP, grey(0x50)}}},
+     {{TAP, k("grey-up")}, {TAP, k("grey-down")}, {TAP, k("grey-right")}, {TAP, k("grey-left")}}},
+    {"arrows SS3", "\x1bOA\x1bOB", false, {{TAP, k("grey-up")}, {TAP, k("grey-down")}}},
     {"Home End letters", "\x1b[H\x1b[F\x1bOH\x1bOF", false,
-     {{TAP, grey(0x47)}, {TAP, grey(0x4F)}, {TAP, grey(0x47)}, {TAP, grey(0x4F)}}},
+     {{TAP, k("grey-home")}, {TAP, k("grey-end")}, {TAP, k("grey-home")}, {TAP, k("grey-end")}}},
     {"Home End tilde", "\x1b[1~\x1b[4~\x1b[7~\x1b[8~", false,
-     {{TAP, grey(0x47)}, {TAP, grey(0x4F)}, {TAP, grey(0x47)}, {TAP, grey(0x4F)}}},
-    {"PgUp PgDn", "\x1b[5~\x1b[6~", false, {{TAP, grey(0x49)}, {TAP, grey(0x51)}}},
-    {"modified arrow", "\x1b[1;5A", false, {{TAP, grey(0x48), MOD_CTRL}}},
-    {"Ctrl-F9", "\x1b[20;5~", false, {{TAP, plain(0x43), MOD_CTRL}}},
-    {"Alt and a key", "\x1bx", false, {{TAP, plain(0x2D), MOD_ALT}}},
-    {"Esc Esc", "\x1b\x1b[A", false, {{TAP, plain(0x01)}, {TAP, grey(0x48)}}},
+     {{TAP, k("grey-home")}, {TAP, k("grey-end")}, {TAP, k("grey-home")}, {TAP, k("grey-end")}}},
+    {"PgUp PgDn", "\x1b[5~\x1b[6~", false, {{TAP, k("grey-pgup")}, {TAP, k("grey-pgdn")}}},
+    {"modified arrow", "\x1b[1;5A", false, {{TAP, k("grey-up"), MOD_CTRL}}},
+    {"Ctrl-F9", "\x1b[20;5~", false, {{TAP, k("f9"), MOD_CTRL}}},
+    {"Alt and a key", "\x1bx", false, {{TAP, k("x"), MOD_ALT}}},
+    {"Esc Esc", "\x1b\x1b[A", false, {{TAP, k("esc")}, {TAP, k("grey-up")}}},
     {"unknown sequence dropped", "\x1b[99~\x1b[200~", false, {}},
-    {"kitty press omits its type", "\x1b[B", true, {{PRESS, grey(0x50)}}},
+    {"kitty press omits its type", "\x1b[B", true, {{PRESS, k("grey-down")}}},
     {"kitty press repeat release", "\x1b[1;1:1B\x1b[1;1:2B\x1b[1;1:3B", true,
-     {{PRESS, grey(0x50)}, {REPEAT, grey(0x50)}, {RELEASE, grey(0x50)}}},
+     {{PRESS, k("grey-down")}, {REPEAT, k("grey-down")}, {RELEASE, k("grey-down")}}},
     {"kitty Esc Enter Tab", "\x1b[27u\x1b[13;1:3u\x1b[9u", true,
-     {{PRESS, plain(0x01)}, {RELEASE, plain(0x1C)}, {PRESS, plain(0x0F)}}},
+     {{PRESS, k("esc")}, {RELEASE, k("enter")}, {PRESS, k("tab")}}},
     {"kitty keypad keys have their own codes", "\x1b[57420u\x1b[57419;1:3u\x1b[57414u", true,
-     {{PRESS, plain(0x50)}, {RELEASE, plain(0x48)}, {PRESS, grey(0x1C)}}},
+     {{PRESS, k("kp2")}, {RELEASE, k("kp8")}, {PRESS, k("kpenter")}}},
     {"kitty keypad digits", "\x1b[57407u\x1b[57401u", true,
-     {{PRESS, plain(0x48)}, {PRESS, plain(0x50)}}},
+     {{PRESS, k("kp8")}, {PRESS, k("kp2")}}},
     {"kitty modifier keys", "\x1b[57442;5u\x1b[57448;1:3u\x1b[57441;2u", true,
-     {{PRESS, plain(0x1D), MOD_CTRL}, {RELEASE, grey(0x1D)}, {PRESS, plain(0x2A), MOD_SHIFT}}},
-    {"kitty letter with alternates", "\x1b[97:65;2u", true, {{PRESS, plain(0x1E), MOD_SHIFT}}},
-    {"kitty PgDn release", "\x1b[6;1:3~", true, {{RELEASE, grey(0x51)}}},
-    {"kitty Ctrl-F9", "\x1b[20;5~", true, {{PRESS, plain(0x43), MOD_CTRL}}},
+     {{PRESS, k("lctrl"), MOD_CTRL}, {RELEASE, k("rctrl")}, {PRESS, k("lshift"), MOD_SHIFT}}},
+    {"kitty letter with alternates", "\x1b[97:65;2u", true, {{PRESS, k("a"), MOD_SHIFT}}},
+    {"kitty PgDn release", "\x1b[6;1:3~", true, {{RELEASE, k("grey-pgdn")}}},
+    {"kitty Ctrl-F9", "\x1b[20;5~", true, {{PRESS, k("f9"), MOD_CTRL}}},
     {"replies", "\x1b[?1u\x1b[?62;22c", false,
-     {{TermEvent::KITTY_FLAGS, {}}, {TermEvent::DEVICE_ATTRIBUTES, {}}}},
+     {{TermEvent::KITTY_FLAGS}, {TermEvent::DEVICE_ATTRIBUTES}}},
     {"other private replies dropped", "\x1b[>1;4000;29c", false, {}},
 };
 
 std::string describe(const std::vector<TermEvent> &events) {
     std::string s;
     for (const TermEvent &e : events)
-        s += "{" + std::to_string(e.kind) + " " + std::to_string(e.key.prefix) + ":" +
-             std::to_string(e.key.code) + " m" + std::to_string(e.mods) + "} ";
+        s += "{" + std::to_string(e.kind) + " " + (e.key ? e.key->name : "-") + " m" +
+             std::to_string(e.mods) + "} ";
     return s;
 }
 
@@ -147,7 +146,7 @@ TEST(TermInput, SequenceSplitAcrossReadsIsHeldBack) {
     EXPECT_TRUE(out.empty());
     EXPECT_TRUE(input.pending());
     input.feed(rest, sizeof rest, out);
-    EXPECT_EQ(describe(out), describe({{TAP, grey(0x51)}}));
+    EXPECT_EQ(describe(out), describe({{TAP, k("grey-pgdn")}}));
 }
 
 TEST(TermInput, LoneEscIsTheEscKeyOnceTheWaitIsOver) {
@@ -158,7 +157,7 @@ TEST(TermInput, LoneEscIsTheEscKeyOnceTheWaitIsOver) {
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(input.pending());
     input.flush(out);
-    EXPECT_EQ(describe(out), describe({{TAP, plain(0x01)}}));
+    EXPECT_EQ(describe(out), describe({{TAP, k("esc")}}));
     EXPECT_FALSE(input.pending());
 }
 
@@ -177,13 +176,13 @@ TEST(TermInput, OverlongSequenceIsNoise) {
     std::string s = "\x1b[" + std::string(100, '1') + "~\r";
     input.feed(reinterpret_cast<const uint8_t *>(s.data()), s.size(), out);
     ASSERT_FALSE(out.empty());
-    EXPECT_EQ(out.back().key, plain(0x1C));
+    EXPECT_EQ(out.back().key, k("enter"));
 }
 
 TEST(KeyFeed, LegacyKeyIsReleasedOneFrameLater) {
     KeyFeed feed;
     Bytes bytes;
-    ASSERT_TRUE(feed.event({TAP, grey(0x50)}, 1000, bytes));
+    ASSERT_TRUE(feed.event({TAP, k("grey-down")}, 1000, bytes));
     EXPECT_EQ(bytes, (Bytes{0xE0, 0x50}));
     EXPECT_EQ(feed.next_release(), 1000 + KeyFeed::TAP_HOLD);
     bytes.clear();
@@ -197,8 +196,8 @@ TEST(KeyFeed, LegacyKeyIsReleasedOneFrameLater) {
 TEST(KeyFeed, AutorepeatWhileHeldRepeatsTheMakeAndPutsOffTheRelease) {
     KeyFeed feed;
     Bytes bytes;
-    feed.event({TAP, plain(0x0F)}, 0, bytes);
-    feed.event({TAP, plain(0x0F)}, 500, bytes);
+    feed.event({TAP, k("tab")}, 0, bytes);
+    feed.event({TAP, k("tab")}, 500, bytes);
     EXPECT_EQ(bytes, (Bytes{0x0F, 0x0F}));
     EXPECT_EQ(feed.next_release(), 500 + KeyFeed::TAP_HOLD);
     bytes.clear();
@@ -209,9 +208,9 @@ TEST(KeyFeed, AutorepeatWhileHeldRepeatsTheMakeAndPutsOffTheRelease) {
 TEST(KeyFeed, KittyEventsPassStraightThrough) {
     KeyFeed feed;
     Bytes bytes;
-    feed.event({PRESS, grey(0x50)}, 0, bytes);
-    feed.event({REPEAT, grey(0x50)}, 10, bytes);
-    feed.event({RELEASE, grey(0x50)}, 20, bytes);
+    feed.event({PRESS, k("grey-down")}, 0, bytes);
+    feed.event({REPEAT, k("grey-down")}, 10, bytes);
+    feed.event({RELEASE, k("grey-down")}, 20, bytes);
     EXPECT_EQ(bytes, (Bytes{0xE0, 0x50, 0xE0, 0x50, 0xE0, 0xD0}));
     EXPECT_EQ(feed.next_release(), KeyFeed::NO_RELEASE);
 }
@@ -220,9 +219,9 @@ TEST(KeyFeed, CtrlF9SwitchesOffAndIsNotPassedOn) {
     for (auto kind : {TAP, PRESS}) {
         KeyFeed feed;
         Bytes bytes;
-        EXPECT_FALSE(feed.event({kind, plain(0x43), MOD_CTRL}, 0, bytes));
+        EXPECT_FALSE(feed.event({kind, k("f9"), MOD_CTRL}, 0, bytes));
         EXPECT_TRUE(bytes.empty());
-        EXPECT_TRUE(feed.event({kind, plain(0x43)}, 0, bytes));  // F9 alone is a key
+        EXPECT_TRUE(feed.event({kind, k("f9")}, 0, bytes));  // F9 alone is a key
         EXPECT_EQ(bytes, (Bytes{0x43}));
     }
 }
