@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Fuzzes the screen source parser and the ANS and BIN importers with libFuzzer
+# (clang, ASan and UBSan), FUZZ_SECONDS (30) each, in build/fuzz. Exits
+# non-zero when a fuzzer finds a crash; its input is kept in build/fuzz/crashes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+fuzz=$root/tests/content/fuzz
+build=$root/build/fuzz
+seconds=${FUZZ_SECONDS:-30}
+
+cmake -S "$fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j 8 >/dev/null
+
+# Seeds: the shipped screens and the tests' fixtures, and small scene files.
+seeds=$build/seeds
+mkdir -p "$seeds/screen" "$seeds/ans" "$seeds/bin" "$build/crashes"
+cp "$root"/content/*.screen "$root"/tests/content/fixtures/*.screen "$seeds/screen/" 2>/dev/null || true
+printf '\033[0;1;34;40mdusk\033[5Ctundra\r\n\033[2;10H\033[33m\xdb\xdb\xb0\033[0m' > "$seeds/ans/colours.ans"
+printf '\033[2J\033[s\033[10B\033[3Cice\033[u\033[7;36mfrost\033[27m\n\x1a' > "$seeds/ans/moves.ans"
+head -c 160 /dev/zero | tr '\0' '\007' > "$seeds/bin/row.bin"
+printf 'SAUCE00' >> "$seeds/ans/moves.ans"
+
+run() {
+  local name=$1 dict=$2 seed=$3 max_len=$4
+  mkdir -p "$build/corpus/$name"
+  echo "fuzzing $name for ${seconds}s"
+  "$build/fuzz_$name" -max_total_time="$seconds" -max_len="$max_len" -dict="$fuzz/$dict" \
+    -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 \
+    "$build/corpus/$name" "$seeds/$seed" 2>"$build/$name.log" \
+    || { tail -40 "$build/$name.log"; echo "fuzz_$name found a crash"; return 1; }
+  grep -E '^stat::number_of_executed_units' "$build/$name.log" || true
+}
+
+status=0
+run screen_parser screen.dict screen 16384 || status=1
+run ans_import ans.dict ans 8192 || status=1
+run bin_import ans.dict bin 8192 || status=1
+exit $status
