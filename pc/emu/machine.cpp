@@ -20,6 +20,12 @@ namespace emu {
 constexpr uint16_t STATUS_PORT = 0x3DA;
 constexpr int KEYBOARD_IRQ = 1;
 constexpr size_t LOG_RESERVE = 1 << 16;
+// A poll is taken to be a spin loop once it has had the same answer this many
+// times in a row with nothing else between: only then may the clock jump. A
+// program that reads the status once or twice and acts on it sees no jump,
+// nor does one that tests a run of keys (an interrupt window before each).
+constexpr int STATUS_SPIN_READS = 2;
+constexpr int WINDOW_SPIN_CALLS = 32;
 
 // What the previous pc_* call was, for telling a poll that keeps getting the
 // same answer.
@@ -41,6 +47,8 @@ struct Machine::State {
     uint64_t next_frame_at = 0;
     uint64_t frames = 0;
     uint64_t last_status_read_at = 0;
+    uint8_t last_status = 0;
+    int repeats = 0;  // calls in a row of the same kind (and, for reads, answer)
     LastCall last_call = CALL_OTHER;
     bool off = false;
     bool in_handler = false;
@@ -253,7 +261,8 @@ uint8_t pc_inb(uint16_t port) {
     s.begin_call();
     s.charge(emu::PORT_ACCESS_DOTS);
     bool polling = port == emu::STATUS_PORT;
-    if (polling && s.last_call == emu::CALL_STATUS_READ) {
+    bool spinning = polling && s.last_call == emu::CALL_STATUS_READ && s.repeats >= emu::STATUS_SPIN_READS;
+    if (spinning) {
         // The same answer until the next edge: let the clock go there.
         uint64_t edge = emu::vga_next_status_edge(s.last_status_read_at);
         if (edge > s.now) {
@@ -263,8 +272,13 @@ uint8_t pc_inb(uint16_t port) {
     }
     uint8_t value = s.port_in(port);
     s.record(LogEntry::PORT_IN, port, value);
+    if (polling) {
+        bool same = s.last_call == emu::CALL_STATUS_READ && value == s.last_status;
+        s.repeats = same ? s.repeats + 1 : 1;
+        s.last_status = value;
+        s.last_status_read_at = s.now;
+    }
     s.last_call = polling ? emu::CALL_STATUS_READ : emu::CALL_OTHER;
-    s.last_status_read_at = s.now;
     return value;
 }
 
@@ -365,7 +379,8 @@ void pc_interrupt_window(void) {
     emu::Machine::State &s = machine();
     s.begin_call();
     s.charge(emu::INTERRUPT_WINDOW_DOTS);
-    if (s.last_call == emu::CALL_WINDOW) {
+    s.repeats = s.last_call == emu::CALL_WINDOW ? s.repeats + 1 : 1;
+    if (s.repeats > emu::WINDOW_SPIN_CALLS && !s.in_handler) {
         // Only an interrupt changes what a spin loop reads: wait for one.
         s.idle_until(s.next_outside_event());
     }

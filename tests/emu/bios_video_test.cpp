@@ -1,0 +1,113 @@
+// The BIOS video services alone, on a VGA and a data area of their own.
+#include "pc/emu/bios_video.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/emu/bios_data.h"
+
+namespace emu {
+namespace {
+
+class BiosVideo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vga_init(vga);
+        bios_set_mode(vga, bda, TEXT_MODE, true);
+    }
+    pc_regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+        pc_regs regs{ax, bx, cx, dx};
+        bios_int10(vga, bda, regs);
+        return regs;
+    }
+    uint16_t cell(int row, int col) const {
+        int at = (row * 80 + col) * 2;
+        return uint16_t(vga.text[at] | vga.text[at + 1] << 8);
+    }
+    void put(int row, int col, uint16_t value) {
+        vga.text[(row * 80 + col) * 2] = uint8_t(value);
+        vga.text[(row * 80 + col) * 2 + 1] = uint8_t(value >> 8);
+    }
+    Vga vga;
+    uint8_t bda[BIOS_DATA_BYTES] = {};
+};
+
+TEST_F(BiosVideo, ModeSetFillsTheWholeBufferAndTheDataArea) {
+    vga.text[TEXT_BUFFER_BYTES - 2] = 'x';
+    vga.crtc[CRTC_PRESET_ROW_SCAN] = 8;
+    vga.attr[ATTR_PIXEL_PANNING] = 0;
+    vga.dac[60][1] = 0;
+    call(0x0003);
+    for (uint32_t i = 0; i < TEXT_BUFFER_BYTES; i += 2) {
+        ASSERT_EQ(vga.text[i] | vga.text[i + 1] << 8, 0x0720) << "offset " << i;
+    }
+    EXPECT_EQ(bda[BDA_VIDEO_MODE], 3);
+    EXPECT_EQ(bda_word(bda, BDA_COLUMNS), 80);
+    EXPECT_EQ(bda[BDA_ROWS_LESS_ONE], 24);
+    EXPECT_EQ(bda_word(bda, BDA_CHAR_HEIGHT), 16);
+    EXPECT_EQ(bda[BDA_CURSOR_START] << 8 | bda[BDA_CURSOR_END], 0x0607);
+    EXPECT_EQ(vga.crtc[CRTC_PRESET_ROW_SCAN], 0);
+    EXPECT_EQ(vga.attr[ATTR_PIXEL_PANNING], 8);
+    EXPECT_EQ(vga.dac[60][1], 21);
+}
+
+TEST_F(BiosVideo, ModeSetWithBitSevenKeepsTheText) {
+    put(3, 3, 0x1F41);
+    call(0x0083);
+    EXPECT_EQ(cell(3, 3), 0x1F41);
+}
+
+TEST_F(BiosVideo, CursorShapeAndPosition) {
+    call(0x0100, 0, 0x0700);
+    EXPECT_EQ(vga.crtc[CRTC_CURSOR_START], 7);
+    EXPECT_EQ(vga.crtc[CRTC_CURSOR_END], 0);
+    call(0x0200, 0, 0, 0x0A05);  // row 10, column 5
+    EXPECT_EQ(vga.crtc[CRTC_CURSOR_HIGH] << 8 | vga.crtc[CRTC_CURSOR_LOW], 10 * 80 + 5);
+    EXPECT_EQ(bda[BDA_CURSOR_POSITIONS], 5);
+    EXPECT_EQ(bda[BDA_CURSOR_POSITIONS + 1], 10);
+}
+
+TEST_F(BiosVideo, ReadCharacterAndAttributeAtTheCursor) {
+    put(2, 7, 0x9F58);
+    call(0x0200, 0, 0, 0x0207);
+    pc_regs out = call(0x0800);
+    EXPECT_EQ(out.ax, 0x9F58);
+}
+
+TEST_F(BiosVideo, ScrollWithZeroLinesBlanksTheWindowAlone) {
+    put(25, 0, 0x4E41);  // row 25 lies outside the 25-row screen
+    put(0, 0, 0x0741);
+    call(0x0600, 0x1F00, 0x0000, 0x184F);
+    for (int row = 0; row < 25; ++row) {
+        for (int col = 0; col < 80; ++col) ASSERT_EQ(cell(row, col), 0x1F20) << row << "," << col;
+    }
+    EXPECT_EQ(cell(25, 0), 0x4E41);
+}
+
+TEST_F(BiosVideo, ScrollUpMovesRowsAndFillsTheBottom) {
+    put(1, 2, 0x0731);
+    put(2, 2, 0x0732);
+    call(0x0601, 0x2000, 0x0102, 0x0203);  // one line, rows 1-2, columns 2-3
+    EXPECT_EQ(cell(1, 2), 0x0732);
+    EXPECT_EQ(cell(2, 2), 0x2020);
+    EXPECT_EQ(cell(0, 2), 0x0720);
+}
+
+TEST_F(BiosVideo, CurrentMode) {
+    pc_regs out = call(0x0F00);
+    EXPECT_EQ(out.ax, 0x5003);
+    EXPECT_EQ(out.bx >> 8, 0);
+    bios_set_mode(vga, bda, GRAPHICS_MODE, true);
+    EXPECT_EQ(call(0x0F00).ax & 0xFF, GRAPHICS_MODE);
+    EXPECT_TRUE(vga.graphics);
+}
+
+TEST_F(BiosVideo, FiftyRowText) {
+    bios_set_mode(vga, bda, TEXT_MODE, true, 50, 8);
+    EXPECT_EQ(bda[BDA_ROWS_LESS_ONE], 49);
+    EXPECT_EQ(bda_word(bda, BDA_CHAR_HEIGHT), 8);
+    EXPECT_EQ(vga.crtc[CRTC_MAX_SCAN_LINE] & 0x1F, 7);
+    EXPECT_EQ(call(0x0F00).ax & 0xFF, 3);
+}
+
+}  // namespace
+}  // namespace emu

@@ -1,0 +1,431 @@
+// The whole machine: pc/pc.h answered by the devices, frames, interrupts,
+// idle skipping, power-off and start states.
+#include "pc/emu/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/emu/clock.h"
+#include "test_programs.h"
+
+namespace emu {
+namespace {
+
+using namespace test_programs;
+
+struct Recorder : VirtualClockFrontEnd {
+    std::vector<uint64_t> numbers, times;
+    Frame last;
+    Machine *machine = nullptr;
+    std::function<void(const Frame &)> on_frame;
+    void frame(const Frame &f) override {
+        numbers.push_back(f.number);
+        times.push_back(machine->dots());
+        last = f;
+        if (on_frame) on_frame(f);
+    }
+};
+
+Machine *current_machine;
+
+class MachineTest : public ::testing::Test {
+protected:
+    int run(int (*entry)(), const StartState &start = StartState()) {
+        machine.reset(new Machine(start, recorder));
+        recorder.machine = machine.get();
+        current_machine = machine.get();
+        return machine->run(entry);
+    }
+    // Sends bytes when frame `at` begins.
+    void keys_at(uint64_t at, std::vector<uint8_t> bytes) {
+        auto previous = recorder.on_frame;
+        recorder.on_frame = [this, at, bytes, previous](const Frame &f) {
+            if (previous) previous(f);
+            if (f.number == at) machine->key_bytes(bytes.data(), bytes.size());
+        };
+    }
+    void power_off_at(uint64_t at) {
+        auto previous = recorder.on_frame;
+        recorder.on_frame = [this, at, previous](const Frame &f) {
+            if (previous) previous(f);
+            if (f.number == at) machine->power_off();
+        };
+    }
+    size_t count(LogEntry::Kind kind) const {
+        size_t n = 0;
+        for (const LogEntry &e : machine->log()) n += e.kind == kind;
+        return n;
+    }
+    Recorder recorder;
+    std::unique_ptr<Machine> machine;
+};
+
+uint64_t retrace_start_of(uint64_t t) {
+    return t - dots_in_frame(t) + RETRACE_START_LINE * DOTS_PER_LINE;
+}
+
+// Waits for the retrace five times; each time copies a screen and writes the
+// fine-scroll and DAC registers, noting when the work began and ended.
+uint64_t work_began[5], work_ended[5];
+int retrace_work() {
+    for (int i = 0; i < 5; ++i) {
+        wait_retrace();
+        work_began[i] = current_machine->dots();
+        pc_video_copy(0, far_ref(screen_cells), 2000);
+        set_fine_scroll(8, 8);
+        set_dac(60, 63, 0, 0);
+        work_ended[i] = current_machine->dots();
+    }
+    return 0;
+}
+
+TEST_F(MachineTest, WorkAfterARetraceWaitFallsInsideTheRetrace) {
+    run(retrace_work);
+    for (int i = 0; i < 5; ++i) {
+        uint64_t retrace = retrace_start_of(work_began[i]);
+        EXPECT_EQ(frame_of(work_began[i]), uint64_t(i)) << "one retrace a frame";
+        EXPECT_GE(work_began[i], retrace);
+        EXPECT_LT(work_ended[i], retrace + (RETRACE_END_LINE - RETRACE_START_LINE) * DOTS_PER_LINE) << i;
+    }
+}
+
+uint64_t wait_times[3];
+int waits_from_inside_a_retrace() {
+    wait_retrace_start();
+    wait_times[0] = current_machine->dots();
+    wait_retrace_start();  // already in it: returns at once
+    wait_times[1] = current_machine->dots();
+    wait_retrace();        // lets this one end, returns at the next
+    wait_times[2] = current_machine->dots();
+    return 0;
+}
+
+TEST_F(MachineTest, RetraceWaitsFromInsideARetrace) {
+    run(waits_from_inside_a_retrace);
+    EXPECT_EQ(wait_times[0], RETRACE_START_LINE * DOTS_PER_LINE);
+    EXPECT_EQ(frame_of(wait_times[1]), 0u);
+    EXPECT_LT(wait_times[1] - wait_times[0], 100u);
+    EXPECT_EQ(wait_times[2], DOTS_PER_FRAME + RETRACE_START_LINE * DOTS_PER_LINE);
+}
+
+// The same waits polled with a different call between two reads, so that no
+// poll is skipped: the retrace must be seen at the same moment, give or take
+// the polls' own cost.
+uint64_t unskipped_start;
+int unskipped_wait() {
+    while (!(pc_inb(STATUS) & RETRACE)) pc_bios_data_byte(0x84);
+    unskipped_start = current_machine->dots();
+    return 0;
+}
+
+TEST_F(MachineTest, SkippedPollsSeeTheRetraceWhenPolledOnesDo) {
+    run(unskipped_wait);
+    uint64_t edge = RETRACE_START_LINE * DOTS_PER_LINE;
+    EXPECT_GE(unskipped_start, edge);
+    EXPECT_LE(unskipped_start, edge + 2 * (PORT_ACCESS_DOTS + BIOS_DATA_READ_DOTS));
+    run(waits_from_inside_a_retrace);
+    EXPECT_EQ(wait_times[0], edge);
+}
+
+int spin_frames() {
+    while (current_machine->frame_number() < 300) pc_interrupt_window();
+    return 0;
+}
+
+TEST_F(MachineTest, FramesAreLatchedWhenTheirDisplayBeginsAndNoneIsLost) {
+    run(spin_frames);
+    ASSERT_GE(recorder.numbers.size(), 300u);
+    for (size_t i = 0; i < recorder.numbers.size(); ++i) {
+        ASSERT_EQ(recorder.numbers[i], i);
+        ASSERT_EQ(recorder.times[i], i * DOTS_PER_FRAME);
+    }
+}
+
+int copy_in_retraces() {
+    for (uint16_t n = 0; n < 3; ++n) {
+        wait_retrace();
+        screen_cells[0] = uint16_t(0x0730 + n);
+        pc_video_copy(0, far_ref(screen_cells), 1);
+    }
+    while (current_machine->frame_number() < 5) pc_interrupt_window();
+    return 0;
+}
+
+TEST_F(MachineTest, ChangesInARetraceShowInTheNextFrame) {
+    std::vector<uint8_t> shown;
+    recorder.on_frame = [&](const Frame &f) { shown.push_back(f.text[0]); };
+    run(copy_in_retraces);
+    ASSERT_GE(shown.size(), 5u);
+    EXPECT_EQ(shown[0], ' ');
+    EXPECT_EQ(shown[1], '0');
+    EXPECT_EQ(shown[2], '1');
+    EXPECT_EQ(shown[3], '2');
+}
+
+int hooked_until_esc() {
+    hook_keyboard();
+    while (!held(0x01)) {
+    }
+    while (held(0x01)) {
+    }
+    unhook_keyboard();
+    return 18;
+}
+
+TEST_F(MachineTest, HookGetsEveryByteAndTheBiosNone) {
+    StartState start;
+    start.type_ahead = {'d', 'i', 'r'};
+    // Ctrl-Alt-Del, Ctrl-Break, Pause, Print Screen, grey Up, a letter, then Esc.
+    keys_at(2, {0x1D, 0x38, 0x53, 0xD3, 0xB8, 0xE0, 0x46, 0xE0, 0xC6, 0x9D});
+    keys_at(3, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0xE0, 0x2A, 0xE0, 0x37, 0xE0, 0xB7, 0xE0, 0xAA});
+    keys_at(4, {0xE0, 0x48, 0xE0, 0xC8, 0x1E, 0x9E, 0x3A, 0xBA});
+    keys_at(5, {0x01});
+    keys_at(6, {0x81});
+    EXPECT_EQ(run(hooked_until_esc, start), 18);
+    EXPECT_EQ(received_count, 10 + 14 + 8 + 2);
+    EXPECT_EQ(received[0], 0x1D);
+    EXPECT_EQ(received[received_count - 1], 0x81);
+    EXPECT_EQ(machine->bios_keyboard_buffer(), (std::vector<uint8_t>{'d', 'i', 'r'}));
+    EXPECT_FALSE(machine->rebooted());
+    EXPECT_FALSE(machine->break_seen());
+    EXPECT_FALSE(machine->paused());
+    EXPECT_EQ(machine->print_screens(), 0);
+    EXPECT_EQ(machine->bios_data(0x17), 0) << "shift and lock state untouched";
+    EXPECT_EQ(machine->vector(9), 0xF000E987u) << "vector put back";
+    EXPECT_EQ(count(LogEntry::IRQ), size_t(received_count));
+}
+
+TEST_F(MachineTest, KeyboardBytesComeAMillisecondApart) {
+    keys_at(1, {0xE0, 0x48});
+    keys_at(2, {0xE0, 0xC8, 0x01});
+    keys_at(3, {0x81});
+    run(hooked_until_esc);
+    std::vector<uint64_t> irq_times;
+    for (const LogEntry &e : machine->log()) {
+        if (e.kind == LogEntry::IRQ) irq_times.push_back(e.time);
+    }
+    ASSERT_EQ(irq_times.size(), 6u);
+    EXPECT_EQ(frame_of(irq_times[0]), 1u);
+    EXPECT_GE(irq_times[1] - irq_times[0], KEYBOARD_BYTE_DOTS);
+    EXPECT_LT(irq_times[1] - irq_times[0], KEYBOARD_BYTE_DOTS + 200);
+}
+
+int isr_depth, isr_max_depth, isr_calls;
+void nesting_isr() {
+    ++isr_calls;
+    isr_max_depth = std::max(isr_max_depth, ++isr_depth);
+    for (int i = 0; i < 20; ++i) pc_interrupt_window();  // would deliver, were interrupts enabled
+    keyboard_isr();
+    pc_interrupt_window();
+    --isr_depth;
+}
+
+int nesting_program() {
+    pc_set_vector(9, pc_handler_vector(nesting_isr));
+    while (current_machine->frame_number() < 5) pc_interrupt_window();
+    return 0;
+}
+
+TEST_F(MachineTest, HandlerRunsWithInterruptsMasked) {
+    isr_depth = isr_max_depth = isr_calls = 0;
+    received_count = 0;
+    keys_at(1, {0x1E, 0x9E, 0x1F, 0x9F});
+    run(nesting_program);
+    EXPECT_EQ(isr_calls, 4);
+    EXPECT_EQ(isr_max_depth, 1);
+}
+
+int eoi_less_calls;
+void isr_without_eoi() {
+    ++eoi_less_calls;
+    uint8_t b = pc_inb(0x61);
+    pc_inb(0x60);
+    pc_outb(0x61, uint8_t(b | 0x80));
+    pc_outb(0x61, b);
+}
+void isr_without_ack() {
+    ++eoi_less_calls;
+    pc_inb(0x60);
+    pc_outb(0x20, 0x20);
+}
+
+int program_with(pc_handler isr) {
+    pc_set_vector(9, pc_handler_vector(isr));
+    while (current_machine->frame_number() < 10) pc_interrupt_window();
+    return 0;
+}
+int without_eoi() { return program_with(isr_without_eoi); }
+int without_ack() { return program_with(isr_without_ack); }
+
+TEST_F(MachineTest, NoFurtherIrqWithoutEoiOrAcknowledge) {
+    for (int (*program)() : {without_eoi, without_ack}) {
+        eoi_less_calls = 0;
+        recorder.on_frame = nullptr;
+        keys_at(1, {0x1E, 0x9E, 0x1F, 0x9F});
+        run(program);
+        EXPECT_EQ(eoi_less_calls, 1);
+    }
+}
+
+int bios_program_windows;
+int bios_program() {
+    bios_program_windows = 0;
+    while (current_machine->frame_number() < 40) {
+        pc_interrupt_window();
+        ++bios_program_windows;
+    }
+    return 0;
+}
+
+TEST_F(MachineTest, BiosHandlerFillsTheBufferWhenVectorNineIsItsOwn) {
+    keys_at(1, {0x2A, 0x20, 0xA0, 0xAA, 0x18, 0x98});  // shift d, o
+    keys_at(2, {0x1D, 0xE0, 0x46, 0xE0, 0xC6, 0x9D});  // Ctrl-Break
+    keys_at(3, {0xE0, 0x2A, 0xE0, 0x37, 0xE0, 0xB7, 0xE0, 0xAA});
+    keys_at(4, {0x1E, 0x9E});
+    run(bios_program);
+    EXPECT_TRUE(machine->break_seen());
+    EXPECT_EQ(machine->bios_keyboard_keys(), (std::vector<uint16_t>{0x0000, 0x1E61}));
+    EXPECT_EQ(machine->print_screens(), 1);
+    EXPECT_GE(machine->ack_pulses(), 16u);
+}
+
+TEST_F(MachineTest, BiosPauseStopsTheProgramUntilAKey) {
+    std::vector<int> windows_at;
+    recorder.on_frame = [&](const Frame &) { windows_at.push_back(bios_program_windows); };
+    keys_at(2, {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5});
+    keys_at(20, {0x39, 0xB9});
+    run(bios_program);
+    ASSERT_GT(windows_at.size(), 22u);
+    EXPECT_EQ(windows_at[10], windows_at[19]) << "no progress while paused";
+    EXPECT_GT(windows_at[22], windows_at[19]) << "the space key ends the pause";
+    EXPECT_TRUE(machine->bios_keyboard_keys().empty());
+}
+
+TEST_F(MachineTest, CtrlAltDelThroughTheBiosRestartsTheMachine) {
+    keys_at(3, {0x1D, 0x38, 0x53});
+    EXPECT_EQ(run(bios_program), RUN_POWERED_OFF);
+    EXPECT_TRUE(machine->rebooted());
+    EXPECT_EQ(machine->frame_number(), 4u);
+}
+
+bool unwound;
+int runs_forever() {
+    struct Guard {
+        ~Guard() { unwound = true; }
+    } guard;
+    for (;;) wait_retrace();
+}
+
+TEST_F(MachineTest, PowerOffUnwindsTheProgram) {
+    unwound = false;
+    power_off_at(7);
+    EXPECT_EQ(run(runs_forever), RUN_POWERED_OFF);
+    EXPECT_TRUE(unwound);
+    EXPECT_TRUE(machine->powered_off());
+    EXPECT_EQ(recorder.numbers.back(), 7u);
+}
+
+uint8_t unknown_read;
+int touches_unknown_ports() {
+    unknown_read = pc_inb(0x3C4);
+    pc_outb(0x3CE, 5);
+    return 0;
+}
+
+TEST_F(MachineTest, UnknownPortsReadFFAndAreLogged) {
+    run(touches_unknown_ports);
+    EXPECT_EQ(unknown_read, 0xFF);
+    std::vector<uint16_t> unknown;
+    for (const LogEntry &e : machine->log()) {
+        if (e.kind == LogEntry::UNKNOWN_PORT) unknown.push_back(e.port);
+    }
+    EXPECT_EQ(unknown, (std::vector<uint16_t>{0x3C4, 0x3CE}));
+}
+
+int fine_scroll_and_vectors() {
+    set_fine_scroll(8, 8);
+    pc_regs regs{0x0100, 0, 0x0700, 0};
+    pc_int10(&regs);
+    pc_set_vector(9, pc_get_vector(9));
+    return 0;
+}
+
+TEST_F(MachineTest, LogHoldsEveryAccessInOrder) {
+    run(fine_scroll_and_vectors);
+    struct Want { LogEntry::Kind kind; uint16_t port; uint32_t value; } want[] = {
+        {LogEntry::PORT_OUT, 0x3C0, 0x33}, {LogEntry::PORT_OUT, 0x3C0, 0x28},
+        {LogEntry::PORT_OUTW, 0x3D4, 0x0808}, {LogEntry::BIOS_INT10, 0x10, 0x0100},
+        {LogEntry::DOS_GET_VECTOR, 9, 0xF000E987}, {LogEntry::DOS_SET_VECTOR, 9, 0xF000E987},
+    };
+    const std::vector<LogEntry> &log = machine->log();
+    ASSERT_EQ(log.size(), std::size(want));
+    for (size_t i = 0; i < log.size(); ++i) {
+        EXPECT_EQ(log[i].kind, want[i].kind) << i;
+        EXPECT_EQ(log[i].port, want[i].port) << i;
+        EXPECT_EQ(log[i].value, want[i].value) << i;
+    }
+    EXPECT_EQ(log[3].cx, 0x0700);
+}
+
+int reads_the_start_screen_attr, reads_the_mode, reads_the_rows;
+int reads_start_state() {
+    pc_regs regs{0x0800, 0, 0, 0};
+    pc_int10(&regs);
+    reads_the_start_screen_attr = regs.ax >> 8;
+    regs = pc_regs{0x0F00, 0, 0, 0};
+    pc_int10(&regs);
+    reads_the_mode = regs.ax & 0xFF;
+    reads_the_rows = pc_bios_data_byte(0x84) + 1;
+    return 0;
+}
+
+TEST_F(MachineTest, StartStates) {
+    StartState text;
+    text.screen = {'A', 0x1E, 'B', 0x2F};
+    text.cursor_row = 12;
+    text.cursor_col = 40;
+    text.cursor_attr = 0x9F;
+    run(reads_start_state, text);
+    EXPECT_EQ(reads_the_start_screen_attr, 0x9F);
+    EXPECT_EQ(reads_the_mode, 3);
+    EXPECT_EQ(reads_the_rows, 25);
+    EXPECT_EQ(machine->text_buffer()[2], 'B');
+    EXPECT_EQ(machine->text_buffer()[4], ' ');
+    EXPECT_EQ(machine->text_buffer()[5], 0x07);
+    EXPECT_EQ(recorder.last.cursor_location, 12 * 80 + 40);
+
+    StartState fifty;
+    fifty.mode = StartState::TEXT_80x50;
+    run(reads_start_state, fifty);
+    EXPECT_EQ(reads_the_mode, 3);
+    EXPECT_EQ(reads_the_rows, 50);
+
+    StartState graphics;
+    graphics.mode = StartState::GRAPHICS;
+    run(reads_start_state, graphics);
+    EXPECT_NE(reads_the_mode, 3);
+    EXPECT_TRUE(recorder.last.graphics);
+}
+
+int16_t sign_off_result;
+int signs_off() {
+    sign_off_result = pc_write_stdout("dusk tundra 1997\n\n", 18);
+    return sign_off_result;
+}
+
+TEST_F(MachineTest, StandardOutputAndExitStatus) {
+    EXPECT_EQ(run(signs_off), 18);
+    std::string out(machine->stdout_bytes().begin(), machine->stdout_bytes().end());
+    EXPECT_EQ(out, "dusk tundra 1997\r\n\r\n");
+    StartState failing;
+    failing.stdout_fails = true;
+    EXPECT_EQ(run(signs_off, failing), 255) << "-1 reaches DOS as its low byte";
+    EXPECT_TRUE(machine->stdout_bytes().empty());
+    EXPECT_EQ(run([] { return 0x1234; }), 0x34);
+}
+
+}  // namespace
+}  // namespace emu

@@ -1,0 +1,208 @@
+// The headless runner: options, key scripts, trace, pictures, standard output
+// and exit status, driving small programs of its own.
+#include "host/headless/headless.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "test_programs.h"
+
+namespace {
+
+using namespace test_programs;
+
+std::string temp_path(const std::string &name) { return ::testing::TempDir() + "runner_" + name; }
+
+std::string write_file(const std::string &name, const std::string &text) {
+    std::string path = temp_path(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+std::string read_file(const std::string &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+int run_runner(std::vector<std::string> args, int (*entry)()) {
+    args.insert(args.begin(), "dusk-headless");
+    std::vector<char *> argv;
+    for (std::string &arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    return headless_main(int(args.size()), argv.data(), entry);
+}
+
+bool ran;
+int marks_it_ran() {
+    ran = true;
+    return 0;
+}
+
+TEST(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
+    struct Case { const char *script; const char *reason; } cases[] = {
+        {"5 press nosuchkey\n", ":1: unknown key 'nosuchkey'"},
+        {"# keys\n5 press a\n3 release a\n", ":3: frame 3 comes after frame 5"},
+        {"x5 press a\n", ":1: bad frame number 'x5'"},
+        {"-1 press a\n", ":1: bad frame number '-1'"},
+        {"5 bytes e0 1g\n", ":1: bad number for byte '1g'"},
+        {"5 bytes\n", ":1: no bytes given"},
+        {"start cursor 99 0\n", ":1: bad number for row '99'"},
+        {"start attr\n", ":1: bad number for attribute"},
+        {"start mode 40x25\n", ":1: unknown mode '40x25'"},
+        {"start colour red\n", ":1: unknown start setting 'colour'"},
+        {"5 release pause\n", ":1: key 'pause' sends nothing when released"},
+        {"5 jump\n", ":1: unknown event 'jump'"},
+        {"5 end\n6 press a\n", ":2: event after the end"},
+        {"5 press a b\n", ":1: unexpected 'b'"},
+    };
+    for (const Case &c : cases) {
+        std::string path = write_file("bad.keys", c.script);
+        ran = false;
+        ::testing::internal::CaptureStderr();
+        int status = run_runner({path}, marks_it_ran);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, host::EXIT_REFUSED) << c.script;
+        EXPECT_FALSE(ran) << c.script;
+        EXPECT_NE(err.find(path + c.reason), std::string::npos) << err;
+    }
+}
+
+TEST(Runner, RefusesBadOptions) {
+    for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
+             {"--frames", "ten"}, {"--png", "12"}, {"--bogus"}, {"--trace"}, {temp_path("missing.keys")}}) {
+        ran = false;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run_runner(args, marks_it_ran), host::EXIT_REFUSED) << args[0];
+        EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+        EXPECT_FALSE(ran);
+    }
+}
+
+TEST(Runner, HelpDocumentsTheFormats) {
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run_runner({"--help"}, marks_it_ran), 0);
+    std::string help = ::testing::internal::GetCapturedStdout();
+    for (const char *word : {"press KEY", "grey-up", "dac60=", "row N RR HEX", "124", "FILE:LINE"}) {
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    }
+}
+
+int paints_until_esc() {
+    hook_keyboard();
+    for (uint8_t n = 0; !held(0x01); ++n) {
+        wait_retrace();
+        if (n == 2) pc_video_write_byte(0, 'X');
+        if (n == 3) set_dac(60, 1, 2, 3);
+    }
+    unhook_keyboard();
+    return 7;
+}
+
+TEST(Runner, TraceHasALineAFrameAndTheTextWhenItChanged) {
+    std::string script = write_file("trace.keys", "start cursor 1 2\n1 press grey-up\n6 press esc\n");
+    std::string trace = temp_path("trace.txt");
+    EXPECT_EQ(run_runner({script, "--trace", trace}, paints_until_esc), 7);
+    std::vector<std::string> lines = lines_of(read_file(trace));
+    ASSERT_GT(lines.size(), 30u);
+    EXPECT_EQ(lines[0], "frame 0 dac60=63,21,21 prs=0 pan=8 cursor=06-07@82 display=on");
+    EXPECT_EQ(lines[1], "row 0 00 " + [] {
+        std::string hex;
+        for (int i = 0; i < 80; ++i) hex += "2007";
+        return hex;
+    }());
+    EXPECT_EQ(lines[26].substr(0, 9), "row 0 25 ");
+    EXPECT_EQ(lines[27], "frame 1 dac60=63,21,21 prs=0 pan=8 cursor=06-07@82 display=on");
+    EXPECT_EQ(lines[28], "keys 1 e0 48");
+    EXPECT_EQ(lines[29].substr(0, 8), "frame 2 ");
+    size_t changed = 0, dac_changed = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].rfind("row 3 00 5807", 0) == 0) changed = i;
+        if (lines[i].rfind("frame 4 dac60=1,2,3", 0) == 0) dac_changed = i;
+    }
+    EXPECT_GT(changed, 0u) << "the cell written in frame 2's retrace shows in frame 3";
+    EXPECT_GT(dac_changed, 0u);
+    EXPECT_EQ(lines.back(), "exit 7");
+    size_t rows = 0;
+    for (const std::string &line : lines) rows += line.rfind("row ", 0) == 0;
+    EXPECT_EQ(rows, 2u * 26u) << "text on frame 0 and on the one frame it changed";
+}
+
+int signs_off() { return pc_write_stdout("dusk tundra 1997\n\n", 18); }
+
+TEST(Runner, StandardOutputBytesAndExitStatus) {
+    std::string out = temp_path("stdout.bin");
+    EXPECT_EQ(run_runner({"--stdout", out}, signs_off), 18);
+    EXPECT_EQ(read_file(out), "dusk tundra 1997\r\n\r\n");
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run_runner({}, signs_off), 18);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "dusk tundra 1997\r\n\r\n");
+    std::string failing = write_file("fails.keys", "start stdout-fails\n");
+    EXPECT_EQ(run_runner({failing, "--stdout", out}, signs_off), 255);
+    EXPECT_EQ(read_file(out), "");
+}
+
+int forever() {
+    for (;;) wait_retrace();
+}
+
+TEST(Runner, RunsThatNeverExitEndAtTheLimitOrTheScriptsEnd) {
+    std::string trace = temp_path("limit.txt");
+    EXPECT_EQ(run_runner({"--frames", "10", "--trace", trace}, forever), host::EXIT_RUN_ENDED);
+    std::vector<std::string> lines = lines_of(read_file(trace));
+    EXPECT_EQ(lines.back(), "ended 124");
+    EXPECT_EQ(lines[lines.size() - 2].substr(0, 9), "frame 10 ");
+    std::string script = write_file("end.keys", "4 press a\n4 end\n");
+    EXPECT_EQ(run_runner({script, "--trace", trace}, forever), host::EXIT_RUN_ENDED);
+    EXPECT_EQ(lines_of(read_file(trace)).back(), "ended 124");
+}
+
+int reads_the_attr_under_the_cursor() {
+    pc_regs regs{0x0800, 0, 0, 0};
+    pc_int10(&regs);
+    return regs.ax >> 8;
+}
+
+TEST(Runner, StartLinesSetTheScreen) {
+    std::string script = write_file("start.keys", "start cursor 12 40\nstart attr 9f\n");
+    EXPECT_EQ(run_runner({script}, reads_the_attr_under_the_cursor), 0x9F);
+    script = write_file("text.keys", "start text 3 1 4e hello   # a comment\nstart cursor 3 5\n");
+    EXPECT_EQ(run_runner({script}, reads_the_attr_under_the_cursor), 0x4E);
+}
+
+TEST(Runner, PicturesOfChosenFrames) {
+    std::string png = temp_path("frame2.png");
+    std::remove(png.c_str());
+    EXPECT_EQ(run_runner({"--frames", "5", "--png", "2:" + png}, forever), host::EXIT_RUN_ENDED);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+    EXPECT_EQ(image.width, 720u);
+    EXPECT_EQ(image.height, 400u);
+    png_image_free(&image);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_runner({"--frames", "3", "--png", "1:/nonexistent/dir/x.png"}, forever), host::EXIT_REFUSED);
+    EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+}
+
+TEST(Runner, AccessLog) {
+    std::string log = temp_path("access.log");
+    run_runner({"--frames", "2", "--log", log}, forever);
+    std::string text = read_file(log);
+    EXPECT_NE(text.find(" in 03da 9"), std::string::npos) << text.substr(0, 200);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// The VGA alone, against mode 3's documented registers and timing.
+#include "pc/emu/vga.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/emu/clock.h"
+
+namespace emu {
+namespace {
+
+uint64_t line_start(uint64_t frame, uint64_t line) { return frame * DOTS_PER_FRAME + line * DOTS_PER_LINE; }
+
+TEST(VgaTiming, ModeThreeRates) {
+    EXPECT_NEAR(double(DOT_CLOCK_HZ) / DOTS_PER_LINE, 31468.9, 0.1);
+    EXPECT_NEAR(double(DOT_CLOCK_HZ) / DOTS_PER_FRAME, 70.0866, 0.0001);
+    // The retrace lasts two lines, about 63.6 us.
+    EXPECT_NEAR((RETRACE_END_LINE - RETRACE_START_LINE) * DOTS_PER_LINE * 1e6 / DOT_CLOCK_HZ, 63.6, 0.05);
+}
+
+TEST(VgaTiming, RetraceBitFromLine412ToLine414) {
+    struct Case { uint64_t at; uint8_t status; } cases[] = {
+        {line_start(0, 0), 0},
+        {line_start(0, 399) + 899, 0},
+        {line_start(0, 400), STATUS_NO_DISPLAY},
+        {line_start(0, 412) - 1, STATUS_NO_DISPLAY},
+        {line_start(0, 412), STATUS_NO_DISPLAY | STATUS_RETRACE},
+        {line_start(0, 413) + 899, STATUS_NO_DISPLAY | STATUS_RETRACE},
+        {line_start(0, 414), STATUS_NO_DISPLAY},
+        {line_start(1, 0) - 1, STATUS_NO_DISPLAY},
+        {line_start(7, 412), STATUS_NO_DISPLAY | STATUS_RETRACE},
+        {line_start(7, 0), 0},
+    };
+    for (const Case &c : cases) EXPECT_EQ(vga_status(c.at), c.status) << "at dot " << c.at;
+}
+
+TEST(VgaTiming, NextEdgeIsWhereTheStatusChanges) {
+    for (uint64_t t : {uint64_t(0), line_start(0, 400), line_start(0, 412) + 5, line_start(3, 413),
+                       line_start(3, 448) + 899}) {
+        uint64_t edge = vga_next_status_edge(t);
+        ASSERT_GT(edge, t);
+        EXPECT_NE(vga_status(edge), vga_status(edge - 1)) << "from " << t;
+        EXPECT_EQ(vga_status(edge - 1), vga_status(t)) << "the status changes before the edge from " << t;
+    }
+}
+
+class VgaPorts : public ::testing::Test {
+protected:
+    void SetUp() override { vga_init(vga); }
+    void out(uint16_t port, uint8_t value) { ASSERT_TRUE(vga_out(vga, port, value)); }
+    uint8_t in(uint16_t port) {
+        uint8_t value = 0;
+        EXPECT_TRUE(vga_in(vga, port, 0, value));
+        return value;
+    }
+    Vga vga;
+};
+
+TEST_F(VgaPorts, AttributeControllerAlternatesIndexAndData) {
+    out(0x3C0, 0x33);  // index 0x13 with the palette address source bit
+    out(0x3C0, 0x20);
+    EXPECT_EQ(vga.attr[ATTR_PIXEL_PANNING], 0x20);
+    EXPECT_TRUE(vga.attr_index & PALETTE_ADDRESS_SOURCE);
+    out(0x3C0, 0x13);  // index without the bit: the display goes blank
+    EXPECT_FALSE(vga.attr_index & PALETTE_ADDRESS_SOURCE);
+    out(0x3C0, 0x08);
+    EXPECT_EQ(in(0x3C1), 0x08);
+}
+
+TEST_F(VgaPorts, StatusReadResetsTheFlipFlop) {
+    out(0x3C0, 0x33);  // the flip-flop now waits for data
+    in(0x3DA);
+    out(0x3C0, 0x30);  // taken as an index again: 0x10 with the bit
+    out(0x3C0, 0x0C);
+    EXPECT_EQ(vga.attr[ATTR_MODE_CONTROL], 0x0C);
+    EXPECT_EQ(vga.attr[ATTR_PIXEL_PANNING], 0x08);
+}
+
+TEST_F(VgaPorts, ModeThreePaletteShowsColourTwelveThroughEntrySixty) {
+    const uint8_t palette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                                 0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(vga.attr[i], palette[i]) << i;
+    EXPECT_EQ(vga.attr[ATTR_MODE_CONTROL], 0x0C);
+    EXPECT_EQ(vga.attr[ATTR_PIXEL_PANNING], 8);
+}
+
+TEST_F(VgaPorts, TextDacEntries) {
+    struct Case { int entry; uint8_t r, g, b; } cases[] = {
+        {0, 0, 0, 0}, {1, 0, 0, 42}, {7, 42, 42, 42}, {20, 42, 21, 0}, {56, 21, 21, 21},
+        {60, 63, 21, 21}, {62, 63, 63, 21}, {63, 63, 63, 63}, {64, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(vga.dac[c.entry][0], c.r) << c.entry;
+        EXPECT_EQ(vga.dac[c.entry][1], c.g) << c.entry;
+        EXPECT_EQ(vga.dac[c.entry][2], c.b) << c.entry;
+    }
+}
+
+TEST_F(VgaPorts, DacWritesThreeComponentsThenMovesOn) {
+    out(0x3C8, 60);
+    for (uint8_t v : {10, 20, 30, 0xFF, 1, 2}) out(0x3C9, v);
+    EXPECT_EQ(vga.dac[60][0], 10);
+    EXPECT_EQ(vga.dac[60][1], 20);
+    EXPECT_EQ(vga.dac[60][2], 30);
+    EXPECT_EQ(vga.dac[61][0], 0x3F);  // 6 bits kept
+    EXPECT_EQ(vga.dac[61][2], 2);
+    EXPECT_EQ(in(0x3C8), 62);
+    out(0x3C7, 60);
+    EXPECT_EQ(in(0x3C9), 10);
+    EXPECT_EQ(in(0x3C9), 20);
+    EXPECT_EQ(in(0x3C9), 30);
+    EXPECT_EQ(in(0x3C9), 0x3F);
+}
+
+TEST_F(VgaPorts, CrtcIndexDataAndProtection) {
+    out(0x3D4, CRTC_PRESET_ROW_SCAN);
+    out(0x3D5, 8);
+    EXPECT_EQ(vga.crtc[CRTC_PRESET_ROW_SCAN], 8);
+    EXPECT_EQ(in(0x3D5), 8);
+    out(0x3D4, 0x01);  // protected by register 0x11 bit 7 in mode 3
+    out(0x3D5, 0x10);
+    EXPECT_EQ(vga.crtc[0x01], 0x4F);
+}
+
+TEST_F(VgaPorts, OtherPortsAreNotTheVgas) {
+    uint8_t value;
+    EXPECT_FALSE(vga_in(vga, 0x3C4, 0, value));
+    EXPECT_FALSE(vga_out(vga, 0x3CE, 0));
+}
+
+TEST_F(VgaPorts, LatchStartsAtTheStartAddressAndTakesTheRegisters) {
+    for (uint32_t i = 0; i < TEXT_BUFFER_BYTES; ++i) vga.text[i] = uint8_t(i);
+    vga.crtc[CRTC_START_LOW] = 80;  // one row down
+    vga.crtc[CRTC_PRESET_ROW_SCAN] = 8;
+    vga.crtc[CRTC_CURSOR_START] = 0x07;
+    vga.crtc[CRTC_CURSOR_END] = 0x00;
+    vga.dac[60][0] = 5;
+    Frame frame;
+    vga_latch(vga, frame);
+    EXPECT_EQ(frame.text[0], uint8_t(160));
+    EXPECT_EQ(frame.preset_row_scan, 8);
+    EXPECT_EQ(frame.cursor_start, 7);
+    EXPECT_EQ(frame.cursor_end, 0);
+    EXPECT_EQ(frame.dac[60][0], 5);
+    EXPECT_TRUE(frame.display_on);
+}
+
+}  // namespace
+}  // namespace emu
