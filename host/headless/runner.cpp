@@ -186,7 +186,7 @@ bool write_log(const emu::Machine &machine, const std::string &path) {
 bool write_bytes(const std::vector<uint8_t> &bytes, const std::string &path) {
     std::FILE *out = path.empty() ? stdout : std::fopen(path.c_str(), "wb");
     if (!out) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
 }
 

@@ -184,7 +184,9 @@ void apply_start(Machine::State &s, const StartState &start) {
     case StartState::TEXT_80x50: bios_set_mode(s.vga, s.bda, TEXT_MODE, true, 50, 8); break;
     case StartState::GRAPHICS: bios_set_mode(s.vga, s.bda, GRAPHICS_MODE, true); break;
     }
-    std::memcpy(s.vga.text, start.screen.data(), std::min<size_t>(start.screen.size(), TEXT_BUFFER_BYTES));
+    if (!start.screen.empty()) {
+        std::memcpy(s.vga.text, start.screen.data(), std::min<size_t>(start.screen.size(), TEXT_BUFFER_BYTES));
+    }
     bios_set_cursor_position(s.vga, s.bda, 0, start.cursor_row, start.cursor_col);
     if (start.cursor_attr >= 0) {
         uint32_t cell = uint32_t(start.cursor_row * bda_word(s.bda, BDA_COLUMNS) + start.cursor_col);
