@@ -89,12 +89,20 @@ std::string today()
     return date;
 }
 
+const std::pair<const char *, std::string Sauce::*> SAUCE_OPTIONS[] = {
+    {"--title", &Sauce::title}, {"--author", &Sauce::author}, {"--group", &Sauce::group}, {"--date", &Sauce::date}};
+
+std::vector<std::string> sauce_option_names()
+{
+    std::vector<std::string> names;
+    for (const auto &option : SAUCE_OPTIONS) names.push_back(option.first);
+    return names;
+}
+
 Sauce sauce_for_export(const ParsedScreen &source, const Command &command)
 {
     Sauce sauce = sauce_from_comments(source.comments);
-    const std::pair<const char *, std::string Sauce::*> fields[] = {
-        {"--title", &Sauce::title}, {"--author", &Sauce::author}, {"--group", &Sauce::group}, {"--date", &Sauce::date}};
-    for (const auto &[option, member] : fields) {
+    for (const auto &[option, member] : SAUCE_OPTIONS) {
         const auto given = command.options.find(option);
         if (given != command.options.end()) sauce.*member = utf8_to_cp437(given->second);
     }
@@ -102,18 +110,16 @@ Sauce sauce_for_export(const ParsedScreen &source, const Command &command)
     return sauce;
 }
 
-const std::vector<std::string> SAUCE_OPTIONS = {"--title", "--author", "--group", "--date"};
-
 void export_bin_command(const Command &command)
 {
-    expect(command, 2, SAUCE_OPTIONS);
+    expect(command, 2, sauce_option_names());
     const ParsedScreen source = load_source(command.paths[0]);
     write_file_atomically(command.paths[1], export_bin(source.image, sauce_for_export(source, command)));
 }
 
 void export_ans_command(const Command &command)
 {
-    expect(command, 2, SAUCE_OPTIONS);
+    expect(command, 2, sauce_option_names());
     const ParsedScreen source = load_source(command.paths[0]);
     const ExportedAns ans = export_ans(source.image, sauce_for_export(source, command));
     if (ans.substituted_cells)
@@ -126,7 +132,8 @@ void export_ans_command(const Command &command)
 
 void write_imported(const Imported &imported, const Command &command)
 {
-    std::vector<std::string> comments = {" Imported by screen-tool from " + stem_of(command.paths[0]) + "."};
+    std::vector<std::string> comments = {" Imported by screen-tool from " +
+                                         std::filesystem::path(command.paths[0]).filename().string() + "."};
     if (imported.sauce) {
         const auto fields = sauce_as_comments(*imported.sauce);
         comments.insert(comments.end(), fields.begin(), fields.end());
