@@ -74,6 +74,8 @@ struct RowLine {
 
 class Parser {
 public:
+    Parser() { key_attribute_.fill(NO_KEY); }
+
     ParsedScreen out;
 
     void line(std::string_view text, int number);
@@ -102,9 +104,6 @@ private:
     RowLine row_line(std::string_view text, int number);
     void add_row(const RowLine &colours);
     void store_cell(int row, int col, char32_t glyph, char32_t key, int colour_line);
-
-public:
-    Parser() { key_attribute_.fill(NO_KEY); }
 };
 
 void Parser::line(std::string_view text, int number)
