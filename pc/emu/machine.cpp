@@ -153,9 +153,9 @@ struct Machine::State {
         }
     }
 
-    uint8_t port_in(uint16_t port) {
+    uint8_t port_in(uint16_t port, uint64_t at) {
         uint8_t value = 0xFF;
-        if (!vga_in(vga, port, now, value) && !kbc_in(kbc, port, value) && !pic_in(pic, port, value)) {
+        if (!vga_in(vga, port, at, value) && !kbc_in(kbc, port, value) && !pic_in(pic, port, value)) {
             record(LogEntry::UNKNOWN_PORT, port, 0xFF);
         }
         return value;
@@ -264,15 +264,19 @@ uint8_t pc_inb(uint16_t port) {
     s.charge(emu::PORT_ACCESS_DOTS);
     bool polling = port == emu::STATUS_PORT;
     bool spinning = polling && s.last_call == emu::CALL_STATUS_READ && s.repeats >= emu::STATUS_SPIN_READS;
+    uint64_t read_at = s.now;
     if (spinning) {
-        // The same answer until the next edge: let the clock go there.
+        // The same answer until the next edge: let the clock go there. A real
+        // clock may wake late; the spin would have seen the edge itself.
         uint64_t edge = emu::vga_next_status_edge(s.last_status_read_at);
         if (edge > s.now) {
-            s.idle_until(std::min(edge, s.next_outside_event()));
+            uint64_t until = std::min(edge, s.next_outside_event());
+            s.idle_until(until);
             s.deliver_pending();
+            read_at = s.last_call == emu::CALL_STATUS_READ ? std::min(s.now, until) : s.now;
         }
     }
-    uint8_t value = s.port_in(port);
+    uint8_t value = s.port_in(port, read_at);
     s.record(LogEntry::PORT_IN, port, value);
     if (polling) {
         bool same = s.last_call == emu::CALL_STATUS_READ && value == s.last_status;
