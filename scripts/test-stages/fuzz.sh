@@ -32,7 +32,7 @@ run() {
 }
 
 status=0
-run screen_parser screen.dict screen 16384 || status=1
+run screen_parser screen.dict screen 8192 || status=1
 run ans_import ans.dict ans 8192 || status=1
 run bin_import ans.dict bin 8192 || status=1
 exit $status
