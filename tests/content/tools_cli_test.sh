@@ -2,9 +2,9 @@
 # The content tools from the command line: faults reported as file:line:column
 # with no output written, round trips through BIN and ANS files, refused files,
 # and the PNG pictures.
-# usage: tools_cli_test.sh CONTENT_COMPILER SCREEN_TOOL FIXTURES HAS_PICTURE
+# usage: tools_cli_test.sh CONTENT_COMPILER SCREEN_TOOL FIXTURES CONTENT_DIR HAS_PICTURE
 set -uo pipefail
-compiler=$1 tool=$2 fixtures=$3 has_picture=$4
+compiler=$1 tool=$2 fixtures=$3 content=$4 has_picture=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -25,6 +25,10 @@ diff <(echo "$expected") "$work/faults.txt" || fail "faults differ"
 "$compiler" "$fixtures/small.screen" 2> "$work/outside.txt" && fail "a screen outside the pack passes"
 grep -q 'small.screen:4:1: "small" is not an image of the pack' "$work/outside.txt" \
   || fail "a screen outside the pack is not reported"
+"$compiler" --cpp "$work/part.cpp" "$content/editorial.screen" 2> "$work/missing.txt" \
+  && fail "outputs written from one source of thirteen"
+grep -q 'no source for the image "menu"' "$work/missing.txt" || fail "a missing image is not named"
+[[ ! -e "$work/part.cpp" ]] || fail "a C++ output from one source of thirteen"
 
 # Round trips from the command line: the second export equals the first.
 sauce=(--group "dusk tundra" --date 19970301)
