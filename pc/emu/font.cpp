@@ -52,12 +52,14 @@ bool read_psf_font(const std::string &path, Font &font, std::string &error) {
     return true;
 }
 
+const char *vga_font_path() { return VGA_FONT_PATH; }
+
 const Font *vga_font() { return font_loaded ? &loaded_font : nullptr; }
 
 bool load_font() {
     if (font_loaded) return true;
     std::string error;
-    if (!read_psf_font(VGA_FONT_PATH, loaded_font, error)) {
+    if (!read_psf_font(vga_font_path(), loaded_font, error)) {
         std::fprintf(stderr, "%s (the console-data package holds it)\n", error.c_str());
         return false;
     }

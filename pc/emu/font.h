@@ -17,7 +17,9 @@ struct Font {
 
 // Reads a PSF (version 1, 8x16, gzip or plain) file; false with a reason.
 bool read_psf_font(const std::string &path, Font &font, std::string &error);
-// The font of VGA_FONT_PATH, loaded by load_font; nullptr until then.
+// Where console-data keeps the VGA font.
+const char *vga_font_path();
+// That font, loaded by load_font; nullptr until then.
 const Font *vga_font();
 
 }  // namespace emu

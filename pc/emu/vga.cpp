@@ -164,7 +164,7 @@ void vga_latch(const Vga &vga, Frame &frame) {
     std::memcpy(frame.dac, vga.dac, sizeof frame.dac);
     std::memcpy(frame.palette, vga.attr, sizeof frame.palette);
     frame.mode_control = vga.attr[ATTR_MODE_CONTROL];
-    frame.pixel_panning = vga.attr[ATTR_PIXEL_PANNING];
+    frame.pixel_panning = vga.attr[ATTR_PIXEL_PANNING] & 0x0F;  // bits 4-7 are unused
     frame.display_on = (vga.attr_index & PALETTE_ADDRESS_SOURCE) != 0;
     frame.graphics = vga.graphics;
     frame.preset_row_scan = vga.crtc[CRTC_PRESET_ROW_SCAN] & 0x1F;

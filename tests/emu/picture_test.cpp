@@ -62,7 +62,7 @@ TEST_F(PictureTest, DacComponentsToEightBits) {
 TEST_F(PictureTest, GlyphPixelsComeFromTheConsoleFont) {
     Font font;
     std::string error;
-    ASSERT_TRUE(read_psf_font(VGA_FONT_PATH, font, error)) << error;
+    ASSERT_TRUE(read_psf_font(vga_font_path(), font, error)) << error;
     EXPECT_EQ(font.glyph[0xDB][0], 0xFF);  // the full block
     EXPECT_EQ(font.glyph[' '][8], 0x00);
     put(1, 2, 'A', 0x07);
@@ -81,7 +81,7 @@ TEST_F(PictureTest, NinthColumnRepeatsTheEighthForLineGraphicsOnly) {
     put(0, 2, 0xB1, 0x0F);  // medium shade, outside it
     Font font;
     std::string error;
-    ASSERT_TRUE(read_psf_font(VGA_FONT_PATH, font, error));
+    ASSERT_TRUE(read_psf_font(vga_font_path(), font, error));
     int line = 0;
     while (!(font.glyph[0xC4][line] & 1)) ++line;  // the line of the stroke
     int shade_line = 0;
