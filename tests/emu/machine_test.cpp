@@ -350,6 +350,7 @@ int fine_scroll_and_vectors() {
     pc_regs regs{0x0100, 0, 0x0700, 0};
     pc_int10(&regs);
     pc_set_vector(9, pc_get_vector(9));
+    while (current_machine->frame_number() < 2) pc_interrupt_window();  // windows are not logged
     return 0;
 }
 
@@ -368,6 +369,10 @@ TEST_F(MachineTest, LogHoldsEveryAccessInOrder) {
         EXPECT_EQ(log[i].value, want[i].value) << i;
     }
     EXPECT_EQ(log[3].cx, 0x0700);
+    EXPECT_EQ(recorder.last.preset_row_scan, 8) << "the word write set index and data";
+    EXPECT_EQ(recorder.last.pixel_panning, 8);
+    EXPECT_EQ(recorder.last.cursor_start, 7);
+    EXPECT_EQ(recorder.last.cursor_end, 0);
 }
 
 int reads_the_start_screen_attr, reads_the_mode, reads_the_rows;

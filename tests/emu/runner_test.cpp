@@ -141,6 +141,15 @@ TEST(Runner, TraceHasALineAFrameAndTheTextWhenItChanged) {
     EXPECT_EQ(rows, 2u * 26u) << "text on frame 0 and on the one frame it changed";
 }
 
+TEST(Runner, SameScriptSameTrace) {
+    std::string script = write_file("again.keys", "3 press a\n4 release a\n9 press esc\n");
+    std::string first = temp_path("first.txt"), second = temp_path("second.txt");
+    run_runner({script, "--trace", first}, paints_until_esc);
+    run_runner({script, "--trace", second}, paints_until_esc);
+    EXPECT_FALSE(read_file(first).empty());
+    EXPECT_EQ(read_file(first), read_file(second));
+}
+
 int signs_off() { return pc_write_stdout("dusk tundra 1997\n\n", 18); }
 
 TEST(Runner, StandardOutputBytesAndExitStatus) {
