@@ -1,5 +1,7 @@
 """Checks shared by the DOSBox tests: the batch file that runs a program and
 records its errorlevel, and what DOS must have afterwards."""
+import os
+import time
 
 # Runs the program with standard output in OUT.TXT and writes its errorlevel
 # (18, or "other") to LEVEL.TXT; then DOS's prompt takes the keyboard.
@@ -16,11 +18,26 @@ echo 18 > LEVEL.TXT
 """
 
 SIGN_OFF = b"dusk tundra 1997\r\n\r\n"
+# Keys that reach the BIOS or DOS when nothing holds them back: characters,
+# Ctrl-C, Ctrl-Break, and Pause (which would stop the machine until the next
+# key, swallowing the Esc that follows).
+HOOKED_KEYS = ["x", "y", "z", "ctrl+c", "ctrl+Pause", "Pause"]
 
 
-def write_run_bat(session, program):
-    with open(session.path("RUN.BAT"), "w", newline="\r\n") as f:
-        f.write(RUN_BAT.format(program=program))
+def run_bat(program):
+    """The texts of a session whose autoexec runs RUN.BAT."""
+    return {"RUN.BAT": RUN_BAT.format(program=program)}
+
+
+def wait_until_running(session, timeout=30):
+    """COMMAND creates OUT.TXT as it starts the program, which hooks the
+    keyboard at once: keys sent a second later go to the program."""
+    deadline = time.time() + timeout
+    while not os.path.exists(session.path("OUT.TXT")):
+        if time.time() > deadline:
+            raise AssertionError("the program did not start")
+        time.sleep(0.1)
+    time.sleep(1)
 
 
 def check_keyboard_back(session, failures):

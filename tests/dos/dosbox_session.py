@@ -53,9 +53,10 @@ def skip(reason):
 
 
 class Session:
-    """One DOSBox run: drive C: is a fresh directory holding the given files."""
+    """One DOSBox run: drive C: is a fresh directory holding the given files
+    (name: path to copy) and texts (name: contents, with DOS line ends)."""
 
-    def __init__(self, files, commands):
+    def __init__(self, files, commands, texts=None):
         for tool in ("Xvfb", "dosbox", "xdotool"):
             if shutil.which(tool) is None:
                 skip(f"{tool} is not installed")
@@ -66,6 +67,9 @@ class Session:
         os.makedirs(self.captures)
         for name, source in files.items():
             shutil.copy(source, os.path.join(self.drive, name))
+        for name, text in (texts or {}).items():
+            with open(os.path.join(self.drive, name), "w", newline="\r\n") as f:
+                f.write(text)
         conf = os.path.join(self.dir, "dosbox.conf")
         with open(conf, "w") as f:
             f.write(CONFIG.format(captures=self.captures, drive=self.drive,

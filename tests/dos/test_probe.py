@@ -7,15 +7,14 @@ sign-off's count, and DOS has the keyboard back afterwards.
 Usage: test_probe.py PROBE.EXE <directory of probe_*.bin>"""
 import os
 import sys
-import time
 
 from dosbox_session import Session
-from dos_checks import SIGN_OFF, check_keyboard_back, check_level, write_run_bat
+from dos_checks import (HOOKED_KEYS, SIGN_OFF, check_keyboard_back, check_level,
+                        wait_until_running, run_bat)
 
 SCREENS = ["probe_a", "probe_b", "probe_c", "probe_d"]
 ROW_BYTES = 160
 SCREEN_BYTES = 4000
-BLUE_SHARE = 0.5
 
 
 def probe_sum(data):
@@ -32,26 +31,12 @@ def expected_output(bin_dir):
     return (line + f"v={probe_sum(shown):04x}\r\n").encode() + SIGN_OFF
 
 
-def shows_probe_screen(png):
-    """The probe's screen is white on blue: most pixels are the blue."""
-    import subprocess
-    raw = subprocess.run(["convert", png, "rgb:-"], capture_output=True, check=True).stdout
-    pixels = len(raw) // 3
-    blue = sum(1 for i in range(0, len(raw), 3) if raw[i] < 16 and raw[i + 1] < 16 and raw[i + 2] > 150)
-    return blue > BLUE_SHARE * pixels
-
-
 def main():
     exe, bin_dir = sys.argv[1], sys.argv[2]
     failures = []
-    with Session({"PROBE.EXE": exe}, ["RUN.BAT"]) as s:
-        write_run_bat(s, "PROBE.EXE")
-        deadline = time.time() + 20
-        while not shows_probe_screen(s.screenshot()):
-            if time.time() > deadline:
-                raise AssertionError("the probe's screen never appeared")
-        # Hooked: none of these may reach the BIOS or DOS.
-        s.press("x", "y", "z", "ctrl+c", "Pause")
+    with Session({"PROBE.EXE": exe}, ["RUN.BAT"], run_bat("PROBE.EXE")) as s:
+        wait_until_running(s)
+        s.press(*HOOKED_KEYS)
         s.press("Escape")
         check_level(s, failures)
         out = s.wait_for_file("OUT.TXT")
