@@ -122,12 +122,12 @@ int offset_seen(const Shot &shot, const uint8_t *image, int height, int previous
     return best;
 }
 
-std::vector<int> offsets_seen(const std::vector<Shot> &shots, int item)
+std::vector<int> offsets_seen(const std::vector<Shot> &shots, const uint8_t *image, int height)
 {
     std::vector<int> offsets;
     int previous = 0;
     for (const Shot &shot : shots) {
-        int offset = offset_seen(shot, ITEMS[item].image, ITEMS[item].height, previous);
+        int offset = offset_seen(shot, image, height, previous);
         offsets.push_back(offset);
         if (offset != NOT_SEEN) previous = offset;
     }

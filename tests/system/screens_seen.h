@@ -46,8 +46,8 @@ std::vector<int> windows(const Shot &shot, const uint8_t *image, int height);
 // scan), the one nearest to previous where rows repeat; NOT_SEEN when it shows
 // no window of the page.
 int offset_seen(const Shot &shot, const uint8_t *image, int height, int previous);
-// The offset of item's long page in every shot, by frame number.
-std::vector<int> offsets_seen(const std::vector<Shot> &shots, int item);
+// The offset of a long page in every shot, by frame number.
+std::vector<int> offsets_seen(const std::vector<Shot> &shots, const uint8_t *image, int height);
 
 // Frames from one menu key to the next: the key acts, 7 frames hold keys back.
 constexpr uint64_t MENU_KEY_GAP = 8;
