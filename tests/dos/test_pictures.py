@@ -66,6 +66,7 @@ def menu_script():
             frame += KEY_FRAMES
         frame += extra + SETTLE_FRAMES
         shown.append(frame)
+        frame += KEY_FRAMES
     lines += [f"{frame} press grey-up", f"{frame + UP_HOLD_FRAMES} release grey-up",
               f"{frame + UP_HOLD_FRAMES + 2} end"]
     return lines, shown, list(range(frame, frame + UP_HOLD_FRAMES))

@@ -52,10 +52,10 @@ void check_header(const Elf &elf)
         throw std::runtime_error("not an i386 ELF executable");
 }
 
-uint32_t find_section(const Elf &elf, uint32_t type)
+uint32_t symbol_table_index(const Elf &elf)
 {
     for (uint32_t i = 0; i < elf.header().e_shnum; i++)
-        if (elf.section(i).sh_type == type)
+        if (elf.section(i).sh_type == SHT_SYMTAB)
             return i;
     throw std::runtime_error("no symbol table: link with the symbols kept");
 }
@@ -160,7 +160,7 @@ LoadModule read_load_module(const std::vector<uint8_t> &bytes)
     Elf elf{bytes};
     check_header(elf);
     Symbols symbols;
-    symbols.table = elf.section(find_section(elf, SHT_SYMTAB));
+    symbols.table = elf.section(symbol_table_index(elf));
     symbols.names = elf.section(symbols.table.sh_link);
 
     LoadModule module;
