@@ -12,6 +12,16 @@
 
 namespace host {
 
+struct Session {
+    int exit_status = 0;
+    bool powered_off = false;
+    std::vector<uint8_t> stdout_bytes;  // what the program wrote, in order
+};
+
+class RealTimeFrontEnd;
+// Runs the program on a fresh machine driven by front_end.
+Session run_session(RealTimeFrontEnd &front_end);
+
 // A front end on the real clock. Subclasses draw frames and wait for input;
 // they pass key bytes to machine() from inside idle().
 class RealTimeFrontEnd : public emu::FrontEnd {
@@ -21,19 +31,10 @@ public:
     RealClock &clock() { return clock_; }
 
 private:
-    friend struct Session;
+    friend Session run_session(RealTimeFrontEnd &front_end);
     RealClock clock_;
     emu::Machine *machine_ = nullptr;
 };
-
-struct Session {
-    int exit_status = 0;
-    bool powered_off = false;
-    std::vector<uint8_t> stdout_bytes;  // what the program wrote, in order
-};
-
-// Runs the program on a fresh machine driven by front_end.
-Session run_session(RealTimeFrontEnd &front_end);
 
 // Writes the program's standard output to the process's own; call it once the
 // screen is given back.

@@ -19,6 +19,8 @@
 #include "host/run/session.h"
 #include "layout.h"
 #include "pc/emu/picture.h"
+#include "picture_cache.h"
+#include "presenter.h"
 #include "sdl_keymap.h"
 
 namespace host {
@@ -53,12 +55,6 @@ private:
     emu::Frame frame_;
     bool fresh_ = false;
 };
-
-bool same_picture(const emu::Frame &a, const emu::Frame &b) {
-    emu::Frame x = a;
-    x.number = b.number;
-    return std::memcmp(&x, &b, sizeof x) == 0;
-}
 
 // The machine's side: it runs on a thread of its own, so that presenting, which
 // waits for the display's vertical blank, never holds up the emulated clock.
@@ -103,14 +99,12 @@ private:
 
 class SdlWindow : public Window {
 public:
-    SdlWindow(const Options &options, SDL_Window *window, SDL_Renderer *renderer,
-              SDL_Texture *texture, uint32_t first_event)
-        : options_(options), window_(window), renderer_(renderer), texture_(texture),
-          frame_event_(first_event), done_event_(first_event + 1) {}
+    SdlWindow(SDL_Window *window, std::unique_ptr<Presenter> presenter, uint32_t first_event)
+        : window_(window), presenter_(std::move(presenter)), frame_event_(first_event),
+          done_event_(first_event + 1) {}
 
     ~SdlWindow() override {
-        SDL_DestroyTexture(texture_);
-        SDL_DestroyRenderer(renderer_);
+        presenter_.reset();
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -123,19 +117,17 @@ private:
     void send(const key_info *key, bool release);
     void release_all();
     void show_frame();
-    void present();
+    void redraw();
     void switch_off();
 
-    const Options options_;
     SDL_Window *window_;
-    SDL_Renderer *renderer_;
-    SDL_Texture *texture_;
+    std::unique_ptr<Presenter> presenter_;
     const uint32_t frame_event_, done_event_;
     WindowFrontEnd *front_end_ = nullptr;
     Mailbox mailbox_;
-    emu::Frame frame_, shown_;
+    emu::Frame frame_;
     bool have_picture_ = false;
-    emu::Picture picture_;
+    PictureCache cache_;
     int keys_fd_ = -1;                       // write end of the key pipe
     std::vector<const key_info *> held_;  // keys passed on as down
     bool done_ = false;
@@ -178,7 +170,7 @@ void SdlWindow::handle(const SDL_Event &e) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            present();
+            redraw();
     }
 }
 
@@ -223,25 +215,16 @@ void SdlWindow::switch_off() {
 
 void SdlWindow::show_frame() {
     if (!mailbox_.take(frame_)) return;
-    if (have_picture_ && same_picture(frame_, shown_)) return;
-    shown_ = frame_;
+    const RowRange rows = cache_.update(frame_);
+    const bool first = !have_picture_;
     have_picture_ = true;
-    emu::render(shown_, picture_);
-    SDL_UpdateTexture(texture_, nullptr, picture_.rgb, emu::PICTURE_WIDTH * 3);
-    present();
+    if (rows.empty() && !first) return;  // the same picture as the last one
+    presenter_->show(cache_.picture(), rows, first);
+    if (on_present) on_present(frame_.number);
 }
 
-void SdlWindow::present() {
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    const Rect r = picture_rect(w, h, options_.square_pixels);
-    SDL_SetTextureScaleMode(texture_, whole_scale(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    const SDL_Rect dst{r.x, r.y, r.w, r.h};
-    if (have_picture_) SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
-    SDL_RenderPresent(renderer_);
-    if (on_present && have_picture_) on_present(shown_.number);
+void SdlWindow::redraw() {
+    if (have_picture_) presenter_->show(cache_.picture(), RowRange{}, true);
 }
 
 int default_scale(const Options &options) {
@@ -275,22 +258,17 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window *window = SDL_CreateWindow("dusk tundra 1997", SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);
-    SDL_Renderer *renderer =
-        window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    SDL_Texture *texture =
-        renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
-                                     emu::PICTURE_WIDTH, emu::PICTURE_HEIGHT)
-                 : nullptr;
+    std::unique_ptr<Presenter> presenter = window ? Presenter::create(window, options.square_pixels) : nullptr;
     const Uint32 events = SDL_RegisterEvents(2);
-    if (!texture || events == Uint32(-1)) {
+    if (!presenter || events == Uint32(-1)) {
         if (!quiet) std::fprintf(stderr, "dusk: no window: %s\n", SDL_GetError());
-        if (renderer) SDL_DestroyRenderer(renderer);
+        presenter.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         return nullptr;
     }
     for (int sig : SIGNALS) signal(sig, on_signal);
-    return std::unique_ptr<Window>(new SdlWindow(options, window, renderer, texture, events));
+    return std::unique_ptr<Window>(new SdlWindow(window, std::move(presenter), events));
 }
 
 }  // namespace host
