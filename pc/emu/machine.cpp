@@ -112,7 +112,8 @@ struct Machine::State {
         uint8_t vector = uint8_t(PIC_VECTOR_BASE + irq);
         pc_vector target = dos.vectors[vector];
         record(LogEntry::IRQ, vector, target);
-        last_call = CALL_OTHER;
+        last_call = CALL_OTHER;  // whatever the program polls may have changed
+        repeats = 0;
         in_handler = true;
         struct Unmask {
             bool &flag;

@@ -16,12 +16,15 @@ namespace {
 
 using namespace test_programs;
 
+constexpr uint64_t SAFETY_FRAMES = 10000;
+
 struct Recorder : VirtualClockFrontEnd {
     std::vector<uint64_t> numbers, times;
     Frame last;
     Machine *machine = nullptr;
     std::function<void(const Frame &)> on_frame;
     void frame(const Frame &f) override {
+        if (f.number >= SAFETY_FRAMES) machine->power_off();  // a stuck program fails, not hangs
         numbers.push_back(f.number);
         times.push_back(machine->dots());
         last = f;
@@ -211,6 +214,25 @@ TEST_F(MachineTest, KeyboardBytesComeAMillisecondApart) {
     EXPECT_EQ(frame_of(irq_times[0]), 1u);
     EXPECT_GE(irq_times[1] - irq_times[0], KEYBOARD_BYTE_DOTS);
     EXPECT_LT(irq_times[1] - irq_times[0], KEYBOARD_BYTE_DOTS + 200);
+}
+
+int waits_for_enter_or_esc() {
+    hook_keyboard();
+    while (!held(0x1C) && !held(0x01)) {
+    }
+    uint64_t seen_in = current_machine->frame_number();
+    unhook_keyboard();
+    return int(seen_in);
+}
+
+TEST_F(MachineTest, ASpinOnTwoKeysSeesAOneFramePressOfEither) {
+    for (uint8_t key : {0x01, 0x1C}) {
+        recorder.on_frame = nullptr;
+        keys_at(40, {key});
+        keys_at(41, {uint8_t(key | 0x80)});
+        power_off_at(100);
+        EXPECT_EQ(run(waits_for_enter_or_esc), 41) << "key " << int(key) << " seen while frame 40 shows";
+    }
 }
 
 int isr_depth, isr_max_depth, isr_calls;
