@@ -9,7 +9,7 @@
 
 #include "pc/emu/machine.h"
 #include "pc/emu/picture.h"
-#include "pc/emu/real_clock.h"
+#include "host/run/real_clock.h"
 #include "tests/emu/test_programs.h"
 
 namespace {
@@ -94,15 +94,15 @@ void BM_Picture(benchmark::State &state) {
 }
 BENCHMARK(BM_Picture)->Unit(benchmark::kMicrosecond);
 
-// A real-clock front end that sleeps when the machine idles.
+// A front end on the window's and the terminal's real clock, without input.
 struct RealFrontEnd : emu::FrontEnd {
-    emu::RealClock clock;
+    host::RealClock clock;
     emu::Machine *machine = nullptr;
     uint64_t last = 0;
     void frame(const emu::Frame &frame) override {
         if (frame.number >= last) machine->power_off();
     }
-    uint64_t idle(uint64_t, uint64_t until) override { return clock.sleep_until(until); }
+    uint64_t idle(uint64_t, uint64_t until) override { return clock.wait(-1, until).reached; }
     uint64_t now(uint64_t) override { return clock.now(); }
 };
 

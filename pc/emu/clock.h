@@ -13,8 +13,8 @@
 //   - entering and leaving an interrupt handler costs about 2 us (56 dots);
 //   - a BIOS video call about 100 us, a mode set 1 ms, a DOS call 10 us;
 //   - the keyboard sends a byte in about 1 ms (11 bits at ~10 kHz).
-// A real clock (real_clock.h) lets the front end replace the sum by the wall
-// clock; the costs then only order events inside one instant.
+// A front end on a real clock (host/run) replaces the sum by the wall clock
+// through FrontEnd::now; the costs then only order events inside one instant.
 #ifndef PC_EMU_CLOCK_H
 #define PC_EMU_CLOCK_H
 
