@@ -26,7 +26,8 @@ options:
   --trace FILE    write the trace to FILE ("-": standard output)
   --stdout FILE   write the program's standard output bytes to FILE
                   (default: the runner's own standard output)
-  --png N:FILE    write the picture of frame N as a 720x400 PNG (repeatable)
+  --png N:FILE    write the picture of frame N as a 720x400 PNG (repeatable;
+                  a frame the run never reached is an error)
   --frames N      end the run when frame N begins (default 100000)
   --log FILE      write the access log (every port access, BIOS call,
                   vector change, interrupt and text-buffer write) to FILE
@@ -131,12 +132,14 @@ public:
     void attach(emu::Machine &machine) { machine_ = &machine; }
     bool ended() const { return ended_; }
     bool pictures_ok() const { return pictures_ok_; }
+    uint64_t frames_shown() const { return frames_shown_; }
 
     void frame(const emu::Frame &frame) override {
         if (trace_) trace_->frame(frame);
         for (const auto &[number, path] : options_.pictures) {
             if (number == frame.number) write_picture(frame, path);
         }
+        frames_shown_ = frame.number + 1;
         if (frame.number >= script_.end_frame || frame.number >= options_.frame_limit) {
             ended_ = true;
             machine_->power_off();
@@ -163,6 +166,7 @@ private:
     size_t next_event_ = 0;
     bool ended_ = false;
     bool pictures_ok_ = true;
+    uint64_t frames_shown_ = 0;
     std::unique_ptr<emu::Picture> picture_;
 };
 
@@ -216,6 +220,11 @@ int run(const Options &options, const Script &script, int (*entry)()) {
     if (!write_bytes(machine.stdout_bytes(), options.stdout_path)) return refuse(options.stdout_path + ": cannot be written");
     if (!options.log_path.empty() && !write_log(machine, options.log_path)) return refuse(options.log_path + ": cannot be written");
     if (!front_end.pictures_ok()) return EXIT_REFUSED;
+    for (const auto &picture : options.pictures) {
+        if (picture.first >= front_end.frames_shown()) {
+            return refuse(picture.second + ": frame " + std::to_string(picture.first) + " was never shown");
+        }
+    }
     return status;
 }
 

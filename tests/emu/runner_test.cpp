@@ -205,6 +205,9 @@ TEST(Runner, PicturesOfChosenFrames) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_runner({"--frames", "3", "--png", "1:/nonexistent/dir/x.png"}, forever), host::EXIT_REFUSED);
     EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_runner({"--frames", "3", "--png", "9:" + png}, forever), host::EXIT_REFUSED);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("frame 9 was never shown"), std::string::npos);
 }
 
 TEST(Runner, AccessLog) {
