@@ -18,7 +18,7 @@ enum : uint8_t {  // shift flags, 0x17
 };
 enum : uint8_t {  // shift flags 2, 0x18
     LEFT_CTRL = 0x01, LEFT_ALT = 0x02, PAUSED = 0x08, SCROLL_HELD = 0x10, NUM_HELD = 0x20,
-    CAPS_HELD = 0x40, INSERT_HELD = 0x80,
+    CAPS_HELD = 0x40,
 };
 enum : uint8_t {  // keyboard flags 3, 0x96
     LAST_E1 = 0x01, LAST_E0 = 0x02, RIGHT_CTRL = 0x04, RIGHT_ALT = 0x08, ENHANCED = 0x10,
