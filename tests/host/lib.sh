@@ -1,0 +1,58 @@
+# Helpers of the front-end shell tests: skipping, bounded waits, the expected
+# state from the headless runner.
+SKIP=77
+
+skip() {
+    echo "SKIP: $*"
+    exit $SKIP
+}
+
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || skip "$tool is not installed"
+    done
+}
+
+# wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds.
+wait_for() {
+    local deadline=$((SECONDS + $1))
+    shift
+    until "$@"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+# The key script that walks from the menu to the tutorial page (entry 2):
+# End selects entry 0, Down Down Down walks 0, 1, 3, 2, Enter opens it.
+TUTORIAL_KEYS=(grey-end grey-down grey-down grey-down enter)
+
+# headless_script KEY...: a key script pressing each key for 2 frames, 20 apart,
+# then running 100 frames more; prints the frame after the last key.
+headless_script() {
+    local frame=20 key
+    for key in "$@"; do
+        echo "$frame press $key"
+        echo "$((frame + 2)) release $key"
+        frame=$((frame + 20))
+    done
+    echo "$((frame + 100)) end"
+}
+
+# Starts an Xvfb on a free display; sets DISPLAY and XVFB_PID.
+start_xvfb() {
+    local fifo
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    local number
+    read -r -t 10 number <"$fifo" || { rm -f "$fifo"; skip "Xvfb does not start"; }
+    rm -f "$fifo"
+    export DISPLAY=":$number"
+}
