@@ -10,7 +10,6 @@
 namespace systest {
 
 constexpr uint8_t DAC_ENTRY = 60;
-constexpr uint8_t PULSE_LEVEL_AT_LOAD = 47;
 constexpr uint8_t PANNING_BITS = 0x0F;
 
 Keys &Keys::bytes(uint64_t frame, std::vector<uint8_t> codes)
@@ -62,14 +61,29 @@ void Pc::frame(const emu::Frame &frame)
     if (frame.number >= frame_limit) machine_.power_off();
 }
 
-// The program's variables as a fresh load finds them.
+// The program's variables that a run changes and a fresh load would find at
+// their initial values.
+struct LoadState {
+    uint8_t pulse_level, pulse_state;
+    uint16_t pulse_phase;
+    uint8_t repeat_delay, selection;
+};
+
+static LoadState program_state(void)
+{
+    return LoadState{pulse_level, pulse_state, pulse_phase, repeat_delay, selection};
+}
+
+// Taken before the first run of the process, so it holds the initial values.
+static const LoadState AT_LOAD = program_state();
+
 static void reset_program(void)
 {
-    pulse_level = PULSE_LEVEL_AT_LOAD;
-    pulse_state = PULSE_FALLING;
-    pulse_phase = 0;
-    repeat_delay = 0;
-    selection = 0;
+    pulse_level = AT_LOAD.pulse_level;
+    pulse_state = AT_LOAD.pulse_state;
+    pulse_phase = AT_LOAD.pulse_phase;
+    repeat_delay = AT_LOAD.repeat_delay;
+    selection = AT_LOAD.selection;
 }
 
 // A front end that watches nothing.
