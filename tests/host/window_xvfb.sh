@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The window front end under Xvfb, driven by xdotool: its picture, read back
+# from the window, equals the headless runner's in the same state; losing the
+# focus releases a held key; Esc, Ctrl-F9 and SIGTERM end it with 18 (and the
+# sign-off), 3 and 143.
+# usage: window_xvfb.sh DUSK DUSK_HEADLESS
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+dusk=$1 headless=$2
+need Xvfb xdotool import compare xmessage
+work=$(mktemp -d)
+DUSK_PID=
+cleanup() {
+    [[ -n $DUSK_PID ]] && kill "$DUSK_PID" 2>/dev/null
+    kill "$XVFB_PID" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+start_xvfb
+
+# start: a window at 1x with square pixels, so that it is the picture itself.
+start() {
+    "$dusk" --window --square-pixels --scale 1 > "$work/out" 2> "$work/err" &
+    DUSK_PID=$!
+    WID=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
+    [[ -n $WID ]] || fail "no window: $(cat "$work/err")"
+    xdotool windowfocus --sync "$WID"
+    sleep 0.5
+}
+ended_with() { # STATUS
+    local status
+    wait_for 5 bash -c "! kill -0 $DUSK_PID 2>/dev/null" || fail "dusk did not end"
+    wait "$DUSK_PID"
+    status=$?
+    DUSK_PID=
+    [[ $status == "$1" ]] || fail "exit status $status, not $1: $(cat "$work/err")"
+}
+tap() { # X keysym: held long enough for the program's once-a-frame look
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+    sleep 0.3
+}
+shot() { import -window "$WID" "$1"; }
+differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+# The tutorial page, read back from the window, against the headless picture.
+headless_script "${TUTORIAL_KEYS[@]}" > "$work/keys"
+frame=$(awk '/ end$/ {print $1 - 1}' "$work/keys")
+"$headless" --png "$frame:$work/expected.png" --stdout /dev/null "$work/keys" >/dev/null
+start
+for key in End Down Down Down Return; do tap "$key"; done
+shot "$work/tutorial.png"
+n=$(differing_pixels "$work/expected.png" "$work/tutorial.png")
+[[ $n == 0 ]] || fail "the window's picture differs from the headless one in $n pixels"
+
+# Down held scrolls; losing the focus releases it, and the scrolling stops.
+xdotool keydown Down
+sleep 0.4
+shot "$work/held1.png"
+sleep 0.2
+shot "$work/held2.png"
+[[ $(differing_pixels "$work/held1.png" "$work/held2.png") != 0 ]] || fail "a held Down does not scroll"
+xmessage -geometry 200x50+900+900 focus-thief &
+thief=$!
+other=$(timeout 5 xdotool search --sync --class xmessage | head -1)
+xdotool windowfocus --sync "$other"
+sleep 0.3
+shot "$work/released1.png"
+sleep 0.3
+shot "$work/released2.png"
+xdotool keyup Down
+kill "$thief"
+[[ $(differing_pixels "$work/released1.png" "$work/released2.png") == 0 ]] ||
+    fail "the page still scrolls after the window lost the focus"
+
+# Esc closes the page, Esc on the menu ends the run.
+xdotool windowfocus --sync "$WID"
+sleep 0.2
+tap Escape
+tap Escape
+ended_with 18
+printf 'dusk tundra 1997\r\n\r\n' | cmp -s - "$work/out" || fail "sign-off bytes differ: $(od -c "$work/out")"
+
+# Ctrl-F9 switches the PC off: status 3, no sign-off.
+start
+xdotool key ctrl+F9
+ended_with 3
+[[ ! -s "$work/out" ]] || fail "output after Ctrl-F9"
+
+# So does SIGTERM: status 143.
+start
+kill -TERM "$DUSK_PID"
+ended_with 143
+echo "PASS"
