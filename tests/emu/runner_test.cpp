@@ -141,6 +141,30 @@ TEST(Runner, TraceHasALineAFrameAndTheTextWhenItChanged) {
     EXPECT_EQ(rows, 2u * 26u) << "text on frame 0 and on the one frame it changed";
 }
 
+int scrolls_hides_the_cursor_and_blanks() {
+    wait_retrace();
+    set_fine_scroll(0, 8);
+    pc_regs regs{0x0100, 0, 0x0700, 0};
+    pc_int10(&regs);
+    wait_retrace();
+    pc_inb(STATUS);
+    pc_outb(0x3C0, 0x13);  // an index without the palette address source bit
+    wait_retrace();
+    return 0;
+}
+
+TEST(Runner, TraceFieldsFollowTheRegisters) {
+    std::string trace = temp_path("fields.txt");
+    run_runner({"--trace", trace}, scrolls_hides_the_cursor_and_blanks);
+    std::vector<std::string> frames;
+    for (const std::string &line : lines_of(read_file(trace))) {
+        if (line.rfind("frame ", 0) == 0) frames.push_back(line);
+    }
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[1], "frame 1 dac60=63,21,21 prs=8 pan=0 cursor=07-00@0 display=on");
+    EXPECT_EQ(frames[2], "frame 2 dac60=63,21,21 prs=8 pan=0 cursor=07-00@0 display=off");
+}
+
 TEST(Runner, SameScriptSameTrace) {
     std::string script = write_file("again.keys", "3 press a\n4 release a\n9 press esc\n");
     std::string first = temp_path("first.txt"), second = temp_path("second.txt");
