@@ -133,6 +133,34 @@ TEST_F(MachineTest, SkippedPollsSeeTheRetraceWhenPolledOnesDo) {
     EXPECT_EQ(wait_times[0], edge);
 }
 
+// A real clock that always wakes 4,000 dots late, past the end of a retrace.
+struct LateWaker : FrontEnd {
+    Machine *machine = nullptr;
+    uint64_t late_by = 4000;
+    void frame(const Frame &f) override {
+        if (f.number >= 20) machine->power_off();
+    }
+    uint64_t idle(uint64_t, uint64_t until) override { return until + late_by; }
+    uint64_t now(uint64_t virtual_now) override { return virtual_now; }
+};
+
+int retraces_seen;
+int counts_retraces() {
+    for (;;) {
+        wait_retrace();
+        ++retraces_seen;
+    }
+}
+
+TEST(LateClock, AWakePastTheRetraceStillShowsTheEdgeThePollSleptTo) {
+    LateWaker clock;
+    Machine machine(StartState(), clock);
+    clock.machine = &machine;
+    retraces_seen = 0;
+    machine.run(counts_retraces);
+    EXPECT_EQ(retraces_seen, 20);
+}
+
 int spin_frames() {
     while (current_machine->frame_number() < 300) pc_interrupt_window();
     return 0;
