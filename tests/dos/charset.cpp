@@ -3,26 +3,13 @@
 // DOSBox's font and the emulated PC's differ in a few glyphs; the picture test
 // finds which by comparing this chart in both.
 #include "pc/pc.h"
+#include "tests/dos/esc_key.h"
 
 static const uint16_t ROW_BYTES = 160;
 static const uint8_t PER_ROW = 32;
 static const uint8_t CHART_ATTR = 0x07;
 static const uint16_t BLANK_CELL = 0x0720;
 static const uint16_t SCREEN_CELLS = 2000;
-static const uint8_t ESC = 0x01;
-
-static volatile uint8_t esc_down;
-
-static void chart_isr(void)
-{
-    uint8_t code = pc_inb(0x60);
-    if ((code & 0x7F) == ESC)
-        esc_down = (code & 0x80) ? 0 : 1;
-    uint8_t control = pc_inb(0x61);
-    pc_outb(0x61, control | 0x80);
-    pc_outb(0x61, control);
-    pc_outb(0x20, 0x20);
-}
 
 int pc_main(void)
 {
@@ -35,12 +22,8 @@ int pc_main(void)
         pc_video_write_byte(at, (uint8_t)c);
         pc_video_write_byte((uint16_t)(at + 1), CHART_ATTR);
     }
-    pc_vector old = pc_get_vector(0x09);
-    pc_set_vector(0x09, pc_handler_vector(chart_isr));
-    while (!esc_down) {
-    }
-    while (esc_down) {
-    }
-    pc_set_vector(0x09, old);
+    hook_keyboard();
+    wait_for_esc();
+    unhook_keyboard();
     return 0;
 }

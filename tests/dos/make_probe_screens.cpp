@@ -1,5 +1,5 @@
-// Writes the probe's stored screens: one menu-sized and three of the largest
-// page size, so that the last one starts more than 64 KB into the program.
+// Writes the probe's stored screens: one menu-sized and three large ones, so
+// that the last starts more than 64 KB into the program.
 // Every cell is white on blue; characters run through the alphabet by row.
 #include <cstdio>
 #include <string>

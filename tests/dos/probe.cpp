@@ -7,6 +7,7 @@
 // the sign-off, and returns the sign-off's count as the exit status.
 #include "pc/dos/far.h"
 #include "pc/pc.h"
+#include "tests/dos/esc_key.h"
 
 extern const uint8_t probe_a_image[], probe_b_image[], probe_c_image[], probe_d_image[];
 
@@ -27,20 +28,6 @@ static const uint8_t SCREEN_COUNT = sizeof screens / sizeof screens[0];
 static const uint16_t TEXT_SEGMENT = 0xB800;
 static const uint16_t SCREEN_CELLS = 2000;
 static const uint16_t ROW_BYTES = 160;
-static const uint8_t ESC = 0x01;
-
-static volatile uint8_t esc_down;
-
-static void probe_isr(void)
-{
-    uint8_t code = pc_inb(0x60);
-    if ((code & 0x7F) == ESC)
-        esc_down = (code & 0x80) ? 0 : 1;
-    uint8_t control = pc_inb(0x61);
-    pc_outb(0x61, control | 0x80);
-    pc_outb(0x61, control);
-    pc_outb(0x20, 0x20);
-}
 
 static uint16_t far_sum(uint16_t segment, uint16_t offset, uint16_t bytes)
 {
@@ -75,13 +62,9 @@ int pc_main(void)
     p = put_hex(p, far_sum(TEXT_SEGMENT, 0, 2 * SCREEN_CELLS));
     *p++ = '\n';
 
-    pc_vector old = pc_get_vector(0x09);
-    pc_set_vector(0x09, pc_handler_vector(probe_isr));
-    while (!esc_down) {
-    }
-    while (esc_down) {
-    }
-    pc_set_vector(0x09, old);
+    hook_keyboard();
+    wait_for_esc();
+    unhook_keyboard();
 
     pc_write_stdout(line, (uint16_t)(p - line));
     return pc_write_stdout("dusk tundra 1997\n\n", 18);
