@@ -16,15 +16,8 @@ namespace systest {
 namespace {
 
 constexpr uint64_t RETRACE_FIRST_DOT = 412 * emu::DOTS_PER_LINE;
-constexpr uint64_t RETRACE_END_DOT = 414 * emu::DOTS_PER_LINE;
 constexpr int BUFFER_ROWS = 26;
 constexpr int BUFFER_BYTES = BUFFER_ROWS * ROW_BYTES;
-
-bool in_retrace(uint64_t dots)
-{
-    uint64_t in_frame = dots % emu::DOTS_PER_FRAME;
-    return in_frame >= RETRACE_FIRST_DOT && in_frame < RETRACE_END_DOT;
-}
 
 // The entries read their arguments from here and note the time here.
 emu::Machine *running;

@@ -2,6 +2,8 @@
 // back only once Enter and Esc are both up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -163,6 +165,72 @@ TEST(ClosePage, AfterAPageTheMenuIsAsItWas)
     const Item &lit = ITEMS[2];
     for (int col = lit.col; col < lit.col + lit.width; col++) expected[lit.row * ROW_BYTES + col * 2 + 1] = LIT;
     EXPECT_EQ(std::vector<uint8_t>(after.text, after.text + SCREEN_ROWS * ROW_BYTES), expected);
+}
+
+std::vector<std::string> without_irqs(std::vector<std::string> events)
+{
+    events.erase(std::remove(events.begin(), events.end(), "irq"), events.end());
+    return events;
+}
+
+const std::vector<std::string> LIGHT_RED = {"out 3C8 3C", "out 3C9 3F", "out 3C9 15", "out 3C9 15"};
+const std::vector<std::string> CLEAR = {"int10 06 al=00 bh=07 cx=0000 dx=184F", "int10 02 bh=00 dx=0000"};
+
+std::vector<std::string> joined(std::vector<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const std::vector<std::string> &part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// From Enter's release: a retrace, light red, the clear, the page's rows.
+TEST(PageOrder, AStillPageOpensWithLightRedTheClearAndItsRows)
+{
+    Pc pc;
+    uint64_t opened = open_item(pc.keys, 11, FIRST_KEY);
+    pc.keys.tap(opened + 10, ESC);
+    pc.keys.tap(opened + 30, ESC);
+    ASSERT_EQ(pc.run(), 18);
+    std::vector<std::string> expected = joined({{"poll"}, LIGHT_RED, CLEAR, {"copy 0 1680"}});
+    EXPECT_EQ(without_irqs(program_events(pc.machine().log(), opened, opened + 9)), expected);
+}
+
+// A long page: the clear, then a retrace before its first 25 rows; the fine
+// scroll is not written; then one retrace wait a pass.
+TEST(PageOrder, ALongPageOpensWithTheClearThenARetraceThenItsFirstRows)
+{
+    Pc pc;
+    uint64_t opened = open_item(pc.keys, 1, FIRST_KEY);
+    pc.keys.tap(opened + 10, ESC);
+    pc.keys.tap(opened + 30, ESC);
+    ASSERT_EQ(pc.run(), 18);
+    std::vector<std::string> expected = joined({{"poll"}, LIGHT_RED, CLEAR, {"poll", "copy 0 2000", "poll"}});
+    EXPECT_EQ(without_irqs(program_events(pc.machine().log(), opened, opened + 9)), expected);
+}
+
+// After the last key's release: the pulse colour at once, a retrace, the fine
+// scroll at rest right after it, the hidden cursor, the menu at the next
+// retrace, the item painted; then the menu's frames.
+TEST(PageOrder, ClosingRestoresTheMenuInTheOrderOfItsSteps)
+{
+    Pc pc;
+    uint64_t opened = open_item(pc.keys, 11, FIRST_KEY);
+    pc.keys.tap(opened + 10, ESC);
+    pc.keys.tap(opened + 30, ESC);
+    ASSERT_EQ(pc.run(), 18);
+
+    char pulse[16];
+    std::snprintf(pulse, sizeof pulse, "out 3C9 %02X", pc.shot(opened).dac60[0]);
+    std::vector<std::string> expected = {"out 3C8 3C", pulse, "out 3C9 00", "out 3C9 00", "poll",
+                                         "out 3C0 33", "out 3C0 28", "outw 3D4 0008", "int10 01 cx=0700",
+                                         "poll", "copy 0 2000"};
+    for (int col = ITEMS[11].col; col < ITEMS[11].col + ITEMS[11].width; col++)
+        expected.push_back("byte " + std::to_string(ITEMS[11].row * ROW_BYTES + col * 2 + 1) + "=0C");
+    expected.push_back("poll");
+    std::vector<std::string> events = without_irqs(program_events(pc.machine().log(), opened + 11, opened + 14));
+    ASSERT_GE(events.size(), expected.size());
+    events.resize(expected.size());
+    EXPECT_EQ(events, expected);
 }
 
 }  // namespace

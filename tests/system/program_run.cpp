@@ -113,6 +113,14 @@ uint64_t frame_of(const emu::LogEntry &entry)
     return entry.time / emu::DOTS_PER_FRAME;
 }
 
+constexpr uint64_t RETRACE_FIRST_LINE = 412, RETRACE_END_LINE = 414;
+
+bool in_retrace(uint64_t dots)
+{
+    uint64_t line = dots % emu::DOTS_PER_FRAME / emu::DOTS_PER_LINE;
+    return line >= RETRACE_FIRST_LINE && line < RETRACE_END_LINE;
+}
+
 static std::string format(const char *pattern, unsigned a, unsigned b = 0, unsigned c = 0,
                           unsigned d = 0)
 {
@@ -150,6 +158,40 @@ std::vector<std::string> resource_events(const std::vector<emu::LogEntry> &log)
             events.push_back("write " + std::to_string(int32_t(e.value)));
             break;
         default: break;
+        }
+    }
+    return events;
+}
+
+constexpr int HANDLER_ACCESSES = 5;  // the data port, port B three times, the EOI
+constexpr uint16_t STATUS_PORT = 0x3DA;
+
+static std::string event_line(const emu::LogEntry &e)
+{
+    switch (e.kind) {
+    case emu::LogEntry::VIDEO_COPY: return format("copy %u %u", e.port, e.value);
+    case emu::LogEntry::VIDEO_BYTE: return format("byte %u=%02X", e.port, e.value);
+    case emu::LogEntry::BIOS_DATA_READ: return format("bda %02X", e.port);
+    default: break;
+    }
+    std::vector<std::string> lines = resource_events({e});
+    if (lines.empty()) lines = port_events({e});
+    return lines.empty() ? "?" : lines[0];
+}
+
+std::vector<std::string> program_events(const std::vector<emu::LogEntry> &log, uint64_t first, uint64_t last)
+{
+    std::vector<std::string> events;
+    for (size_t i = 0; i < log.size(); i++) {
+        const emu::LogEntry &e = log[i];
+        if (frame_of(e) < first || frame_of(e) > last) continue;
+        if (e.kind == emu::LogEntry::IRQ) {
+            events.push_back("irq");
+            i += HANDLER_ACCESSES;
+        } else if (e.kind == emu::LogEntry::PORT_IN && e.port == STATUS_PORT) {
+            if (events.empty() || events.back() != "poll") events.push_back("poll");
+        } else {
+            events.push_back(event_line(e));
         }
     }
     return events;

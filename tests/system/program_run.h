@@ -92,6 +92,8 @@ private:
 
 // The frame in whose time an access of the log was made.
 uint64_t frame_of(const emu::LogEntry &entry);
+// Whether a dot time lies in a vertical retrace (lines 412 and 413).
+bool in_retrace(uint64_t dots);
 
 // The BIOS, DOS and standard-output events of a log, one line each, in order:
 // "int10 08 bh=00" (with the registers the function reads), "get 09",
@@ -100,6 +102,12 @@ std::vector<std::string> resource_events(const std::vector<emu::LogEntry> &log);
 
 // The port accesses of a log, one line each: "in 3DA=08", "out 3C8 3C", "outw 3D4 0008".
 std::vector<std::string> port_events(const std::vector<emu::LogEntry> &log);
+
+// Everything the program did in frames first to last, one line each, with a
+// keyboard interrupt and its handler's accesses as "irq", each run of status
+// reads as "poll", a text-buffer copy as "copy OFFSET CELLS", a text-buffer
+// byte as "byte OFFSET=VV", and BIOS calls as resource_events gives them.
+std::vector<std::string> program_events(const std::vector<emu::LogEntry> &log, uint64_t first, uint64_t last);
 
 }  // namespace systest
 

@@ -129,6 +129,40 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"end_on_the_hall_of_fame_takes_36_frames", 3, {{END, 0, 2}}, {{0, 0}, {36, 288}, {50, 288}}}),
     [](const ::testing::TestParamInfo<PathCase> &info) { return std::string(info.param.name); });
 
+// Each step: the register right after the retrace has begun, with no access
+// between, then the rows when the new position is a whole row going down or a
+// half row going up, all inside that retrace.
+TEST(ScrollPage, EveryStepWritesThePresetRowScanThenCopiesInsideOneRetrace)
+{
+    Pc pc;
+    uint64_t base = open_item(pc.keys, 1, FIRST_KEY) + SETTLE;
+    pc.keys.tap(base, DOWN, 4).tap(base + 10, UP, 3);
+    pc.keys.tap(base + 20, ESC).tap(base + 40, ESC);
+    ASSERT_EQ(pc.run(), 18);
+
+    const std::vector<std::string> half = {"out 3C0 33", "out 3C0 28", "outw 3D4 0808"};
+    const std::vector<std::string> whole = {"out 3C0 33", "out 3C0 28", "outw 3D4 0008"};
+    std::vector<std::vector<std::string>> steps = {half, whole, half, whole, half, whole, half};
+    const bool copies[] = {false, true, false, true, true, false, true};
+    std::vector<std::string> expected = {"poll"};
+    for (size_t i = 0; i < steps.size(); i++) {
+        expected.insert(expected.end(), steps[i].begin(), steps[i].end());
+        if (copies[i]) expected.push_back("copy 0 2000");
+        expected.push_back("poll");
+    }
+    std::vector<std::string> events = program_events(pc.machine().log(), base, base + 19);
+    events.erase(std::remove(events.begin(), events.end(), "irq"), events.end());
+    events.erase(std::unique(events.begin(), events.end()), events.end());  // polls between idle passes
+    EXPECT_EQ(events, expected);
+    for (const emu::LogEntry &e : pc.machine().log()) {
+        bool change = e.kind == emu::LogEntry::VIDEO_COPY || e.kind == emu::LogEntry::PORT_OUTW ||
+                      (e.kind == emu::LogEntry::PORT_OUT && e.port == 0x3C0);
+        if (change && frame_of(e) >= base && frame_of(e) < base + 20) {
+            EXPECT_TRUE(in_retrace(e.time));
+        }
+    }
+}
+
 // A move and Enter in one menu frame: the page opens with the keys held back
 // for 7 frames, so a held PgDn moves it 7 frames later than after Enter alone.
 TEST(ScrollPage, AMoveAndEnterInOneFrameOpenTheNewItemsPageWithKeysHeldBack)
