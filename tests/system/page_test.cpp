@@ -167,9 +167,13 @@ TEST(ClosePage, AfterAPageTheMenuIsAsItWas)
     EXPECT_EQ(std::vector<uint8_t>(after.text, after.text + SCREEN_ROWS * ROW_BYTES), expected);
 }
 
+// The program's own events: a key's interrupt taken out, and a retrace wait
+// that it cut in two joined again.
 std::vector<std::string> without_irqs(std::vector<std::string> events)
 {
     events.erase(std::remove(events.begin(), events.end(), "irq"), events.end());
+    auto two_polls = [](const std::string &a, const std::string &b) { return a == "poll" && b == "poll"; };
+    events.erase(std::unique(events.begin(), events.end(), two_polls), events.end());
     return events;
 }
 
@@ -206,6 +210,38 @@ TEST(PageOrder, ALongPageOpensWithTheClearThenARetraceThenItsFirstRows)
     ASSERT_EQ(pc.run(), 18);
     std::vector<std::string> expected = joined({{"poll"}, LIGHT_RED, CLEAR, {"poll", "copy 0 2000", "poll"}});
     EXPECT_EQ(without_irqs(program_events(pc.machine().log(), opened, opened + 9)), expected);
+}
+
+// Esc already down when the first rows are drawn: no pass of the scroll loop
+// runs, the close protocol waits for the release, the pulse colour comes back.
+TEST(PageOrder, EscHeldAsALongPageIsDrawnClosesItWithoutAPass)
+{
+    Pc pc;
+    uint64_t opened = open_item(pc.keys, 1, FIRST_KEY);
+    pc.keys.tap(opened, ESC, 5);
+    pc.keys.tap(opened + 30, ESC);
+    ASSERT_EQ(pc.run(), 18);
+    std::vector<std::string> events = without_irqs(program_events(pc.machine().log(), opened, opened + 5));
+    std::vector<std::string> expected = joined({{"poll"}, LIGHT_RED, CLEAR, {"poll", "copy 0 2000", "out 3C8 3C"}});
+    ASSERT_GE(events.size(), expected.size());
+    events.resize(expected.size());
+    EXPECT_EQ(events, expected);
+}
+
+// Opened with the keys held back by a move in Enter's frame: Esc still closes
+// the page at once.
+TEST(ClosePage, EscClosesAPageWhileItsKeysAreHeldBack)
+{
+    Pc pc;
+    pc.keys.bytes(FIRST_KEY, {DOWN, ENTER}).bytes(FIRST_KEY + 1, {DOWN | BREAK, ENTER | BREAK});
+    pc.keys.tap(FIRST_KEY + 4, ESC);
+    pc.keys.tap(FIRST_KEY + 40, ESC);
+    ASSERT_EQ(pc.run(), 18);
+    EXPECT_TRUE(shows_rows(pc.shot(FIRST_KEY + 3), ITEMS[1].image, ITEMS[1].height, 0, 0));
+    uint64_t back = menu_back(pc, FIRST_KEY + 3);
+    EXPECT_GT(back, FIRST_KEY + 6);
+    EXPECT_LE(back, FIRST_KEY + 9);
+    EXPECT_EQ(lit_item(pc.shot(back)), 1);
 }
 
 // After the last key's release: the pulse colour at once, a retrace, the fine
