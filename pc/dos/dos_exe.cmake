@@ -1,6 +1,6 @@
-# The DOS build's toolchain pieces: compile flags for real-mode objects, and
-# add_dos_exe, which links objects and screens with our linker script and
-# packs the result into an MZ .EXE with our own header writer.
+# The DOS build's toolchain pieces: compile flags for real-mode objects;
+# add_dos_elf, which links objects and screens with our linker script; and
+# add_dos_exe, which packs the result into an MZ .EXE with our header writer.
 
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=include
                 OUTPUT_VARIABLE DOS_COMPILER_INCLUDE OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -56,8 +56,8 @@ function(add_dos_elf name)
   endforeach()
   set(elf ${work}/${name}.elf)
   add_custom_command(OUTPUT ${elf}
-    COMMAND ${CMAKE_LINKER} -m elf_i386 -nostdlib --emit-relocs -z noexecstack --no-warn-rwx-segments -T ${script} -o ${elf}
-            ${objects} ${screen_objects}
+    COMMAND ${CMAKE_LINKER} -m elf_i386 -nostdlib --emit-relocs -z noexecstack
+            --no-warn-rwx-segments -T ${script} -o ${elf} ${objects} ${screen_objects}
     DEPENDS ${ARG_OBJECTS} ${objects} ${screen_objects} ${script}
     COMMAND_EXPAND_LISTS
     COMMENT "Linking ${name}.elf for real mode")
