@@ -299,7 +299,7 @@ TEST(Display, FiftyRowsAreSetBackToTwentyFive)
     Pc pc(start);
     ASSERT_EQ(pc.run(ensure_entry), 0);
     EXPECT_EQ(resource_events(pc.machine().log()).back(), "int10 00 al=03");
-    EXPECT_EQ(pc.machine().bios_data(0x84), 24);
+    EXPECT_EQ(pc.machine().bios_data(BDA_ROWS_LESS_ONE), 24);
     EXPECT_EQ(pc.machine().text_buffer()[0], ' ');
 }
 

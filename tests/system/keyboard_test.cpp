@@ -17,7 +17,7 @@ namespace {
 constexpr uint32_t BIOS_KEYBOARD = 0xF000E987;
 constexpr uint8_t KEYBOARD_VECTOR = 9;
 constexpr uint16_t SHIFT_FLAGS = 0x17, SHIFT_FLAGS_2 = 0x18, KEYBOARD_LEDS = 0x97;
-constexpr uint8_t KEY_A = 0x1E, KEY_C = 0x2E, CAPS_LOCK = 0x3A, PRINT_SCREEN = 0x37, SCROLL_LOCK = 0x46;
+constexpr uint8_t KEY_C = 0x2E, CAPS_LOCK = 0x3A, PRINT_SCREEN = 0x37, SCROLL_LOCK = 0x46;
 
 const std::vector<std::vector<uint8_t>> BIOS_KEYS = {
     {KEY_A, KEY_A | BREAK},
@@ -27,7 +27,7 @@ const std::vector<std::vector<uint8_t>> BIOS_KEYS = {
     {CTRL, GREY, SCROLL_LOCK, GREY, SCROLL_LOCK | BREAK, CTRL | BREAK},                // Ctrl-Break
     {CTRL, ALT, DEL, DEL | BREAK, ALT | BREAK, CTRL | BREAK},                          // Ctrl-Alt-Del
     {GREY, LEFT_SHIFT, GREY, PRINT_SCREEN, GREY, PRINT_SCREEN | BREAK, GREY, LEFT_SHIFT | BREAK},
-    {0xE1, CTRL, NUM_LOCK, 0xE1, CTRL | BREAK, NUM_LOCK | BREAK},                      // Pause
+    {PAUSE_PREFIX, CTRL, NUM_LOCK, PAUSE_PREFIX, CTRL | BREAK, NUM_LOCK | BREAK},      // Pause
 };
 
 TEST(KeyboardHook, NoKeyReachesTheBiosAndTypeAheadIsKept)
@@ -185,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(
         TableCase{"repeated_make", {DOWN, DOWN, DOWN}, {{DOWN, 1}}},
         TableCase{"grey_up_held", {GREY, UP}, {{UP, 1}, {0x60, 0}}},
         TableCase{"prefix_clears_entry_60", {0x60, GREY}, {{0x60, 0}}},
-        TableCase{"pause_sets_and_clears", {0x61, 0xE1, CTRL, NUM_LOCK, 0xE1, CTRL | BREAK, NUM_LOCK | BREAK},
+        TableCase{"pause_sets_and_clears", {0x61, PAUSE_PREFIX, CTRL, NUM_LOCK, PAUSE_PREFIX, CTRL | BREAK, NUM_LOCK | BREAK},
                   {{0x61, 0}, {CTRL, 0}, {NUM_LOCK, 0}}},
-        TableCase{"pause_half_sent", {0xE1, CTRL, NUM_LOCK}, {{CTRL, 1}, {NUM_LOCK, 1}, {0x61, 0}}},
+        TableCase{"pause_half_sent", {PAUSE_PREFIX, CTRL, NUM_LOCK}, {{CTRL, 1}, {NUM_LOCK, 1}, {0x61, 0}}},
         TableCase{"keys_held_together", {UP, DOWN, PGDN, UP | BREAK}, {{UP, 0}, {DOWN, 1}, {PGDN, 1}}}),
     [](const ::testing::TestParamInfo<TableCase> &info) { return std::string(info.param.name); });
 

@@ -25,7 +25,7 @@ int paints_in(Pc &pc, uint64_t frame)
 bool dac_written_in(Pc &pc, uint64_t first, uint64_t last)
 {
     for (const emu::LogEntry &e : pc.machine().log()) {
-        if (e.kind == emu::LogEntry::PORT_OUT && e.port == 0x3C8 && frame_of(e) >= first && frame_of(e) <= last)
+        if (e.kind == emu::LogEntry::PORT_OUT && e.port == DAC_WRITE_INDEX && frame_of(e) >= first && frame_of(e) <= last)
             return true;
     }
     return false;
@@ -219,7 +219,7 @@ TEST(MenuTiming, WhileEnterIsHeldEverythingStandsStill)
         EXPECT_EQ(lit_item(pc.shot(f)), 10) << f;
         EXPECT_EQ(paints_in(pc, f), 0) << f;
     }
-    EXPECT_TRUE(shows_rows(pc.shot(released + 1), ITEMS[10].image, ITEMS[10].height, 0, 0x07));
+    EXPECT_TRUE(shows_rows(pc.shot(released + 1), ITEMS[10].image, ITEMS[10].height, 0, DEFAULT_ATTR));
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ uint64_t menu_back(const Pc &pc, uint64_t from)
 bool fine_scroll_written(Pc &pc, uint64_t first, uint64_t last)
 {
     for (const emu::LogEntry &e : pc.machine().log()) {
-        bool scroll_port = (e.kind == emu::LogEntry::PORT_OUT && e.port == 0x3C0) ||
-                           (e.kind == emu::LogEntry::PORT_OUTW && e.port == 0x3D4);
+        bool scroll_port = (e.kind == emu::LogEntry::PORT_OUT && e.port == ATTRIBUTE_CONTROLLER) ||
+                           (e.kind == emu::LogEntry::PORT_OUTW && e.port == CRTC_INDEX);
         if (scroll_port && frame_of(e) >= first && frame_of(e) <= last) return true;
     }
     return false;
@@ -82,7 +82,7 @@ TEST(StillPage, ScrollKeysDoNothingAndTheMenuHoldsKeysBackForSevenFrames)
     ASSERT_EQ(pc.run(), 18);
 
     for (uint64_t f = opened + 1; f <= opened + 25; f++)
-        EXPECT_TRUE(shows_rows(pc.shot(f), ITEMS[10].image, 16, 0, 0x07)) << f;
+        EXPECT_TRUE(shows_rows(pc.shot(f), ITEMS[10].image, 16, 0, DEFAULT_ATTR)) << f;
     EXPECT_FALSE(fine_scroll_written(pc, opened, opened + 25));
     uint64_t back = menu_back(pc, opened + 1);
     ASSERT_GT(back, opened + 25);

@@ -164,7 +164,6 @@ std::vector<std::string> resource_events(const std::vector<emu::LogEntry> &log)
 }
 
 constexpr int HANDLER_ACCESSES = 5;  // the data port, port B three times, the EOI
-constexpr uint16_t STATUS_PORT = 0x3DA;
 
 static std::string event_line(const emu::LogEntry &e)
 {

@@ -26,8 +26,18 @@ namespace systest {
 constexpr uint8_t ESC = 0x01, TAB = 0x0F, ENTER = 0x1C, CTRL = 0x1D, LEFT_SHIFT = 0x2A,
                   ALT = 0x38, HOME = 0x47, UP = 0x48, PGUP = 0x49, LEFT = 0x4B, RIGHT = 0x4D,
                   END = 0x4F, DOWN = 0x50, PGDN = 0x51, DEL = 0x53, NUM_LOCK = 0x45;
+constexpr uint8_t KEY_A = 0x1E;
 constexpr uint8_t BREAK = 0x80;  // a break code is the make code with bit 7 set
 constexpr uint8_t GREY = 0xE0;   // the prefix of the grey keys
+constexpr uint8_t PAUSE_PREFIX = 0xE1;
+
+// The ports the viewer writes, the status port it polls.
+constexpr uint16_t ATTRIBUTE_CONTROLLER = 0x3C0, DAC_WRITE_INDEX = 0x3C8, DAC_DATA = 0x3C9,
+                   CRTC_INDEX = 0x3D4, STATUS_PORT = 0x3DA;
+// The BIOS data byte of the text rows on screen less one.
+constexpr uint16_t BDA_ROWS_LESS_ONE = 0x84;
+// A mode set's blanks are in this attribute.
+constexpr uint8_t DEFAULT_ATTR = 0x07;
 
 // Scan-code bytes to send, by frame number.
 class Keys {

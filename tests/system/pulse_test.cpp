@@ -25,11 +25,11 @@ std::vector<DacWrite> dac_writes(const std::vector<emu::LogEntry> &log)
     std::vector<DacWrite> writes;
     for (size_t i = 0; i + 3 < log.size(); i++) {
         const emu::LogEntry &e = log[i];
-        if (e.kind != emu::LogEntry::PORT_OUT || e.port != 0x3C8) continue;
+        if (e.kind != emu::LogEntry::PORT_OUT || e.port != DAC_WRITE_INDEX) continue;
         EXPECT_EQ(e.value, 60u);
         DacWrite write{frame_of(e), {}};
         for (int c = 0; c < 3; c++) {
-            EXPECT_EQ(log[i + 1 + c].port, 0x3C9);
+            EXPECT_EQ(log[i + 1 + c].port, DAC_DATA);
             write.rgb[c] = uint8_t(log[i + 1 + c].value);
         }
         writes.push_back(write);
@@ -55,8 +55,8 @@ bool written_before_a_retrace_wait(const std::vector<emu::LogEntry> &log, uint64
     size_t i = 0;
     while (i < log.size() && !(log[i].kind == emu::LogEntry::IRQ && frame_of(log[i]) >= frame)) i++;
     for (; i < log.size(); i++) {
-        if (log[i].kind == emu::LogEntry::PORT_OUT && log[i].port == 0x3C8) return true;
-        if (log[i].kind == emu::LogEntry::PORT_IN && log[i].port == 0x3DA) return false;
+        if (log[i].kind == emu::LogEntry::PORT_OUT && log[i].port == DAC_WRITE_INDEX) return true;
+        if (log[i].kind == emu::LogEntry::PORT_IN && log[i].port == STATUS_PORT) return false;
     }
     return false;
 }

@@ -29,10 +29,10 @@ struct Key {
 const Key KEYS[] = {{UP, true},   {DOWN, true}, {LEFT, true}, {RIGHT, true}, {HOME, true},
                     {END, true},  {PGUP, true}, {PGDN, true}, {TAB, false},  {ENTER, true},
                     {UP, true},   {DOWN, true}, {PGUP, true}, {PGDN, true},  {LEFT_SHIFT, false},
-                    {CTRL, false}, {ALT, false}, {NUM_LOCK, false}, {0x1E, false}};
+                    {CTRL, false}, {ALT, false}, {NUM_LOCK, false}, {KEY_A, false}};
 constexpr int KEY_KINDS = sizeof KEYS / sizeof KEYS[0];
 
-const std::vector<uint8_t> PAUSE = {0xE1, CTRL, NUM_LOCK, 0xE1, CTRL | BREAK, NUM_LOCK | BREAK};
+const std::vector<uint8_t> PAUSE = {PAUSE_PREFIX, CTRL, NUM_LOCK, PAUSE_PREFIX, CTRL | BREAK, NUM_LOCK | BREAK};
 
 struct Held {
     uint8_t code;

@@ -98,8 +98,8 @@ TEST(RunSequence, LeavesABlankScreenInMode3WithDefaultColoursAndTheUnderlineCurs
     EXPECT_EQ(after.panning, 8);
     EXPECT_EQ(after.cursor_start, 6);
     EXPECT_EQ(after.cursor_end, 7);
-    for (int row = 0; row < SCREEN_ROWS; row++) EXPECT_TRUE(blank_row(after, row, 0x07)) << "row " << row;
-    EXPECT_EQ(pc.machine().bios_data(0x84), 24);
+    for (int row = 0; row < SCREEN_ROWS; row++) EXPECT_TRUE(blank_row(after, row, DEFAULT_ATTR)) << "row " << row;
+    EXPECT_EQ(pc.machine().bios_data(BDA_ROWS_LESS_ONE), 24);
 }
 
 struct StartCase {

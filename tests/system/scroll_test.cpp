@@ -156,7 +156,7 @@ TEST(ScrollPage, EveryStepWritesThePresetRowScanThenCopiesInsideOneRetrace)
     EXPECT_EQ(events, expected);
     for (const emu::LogEntry &e : pc.machine().log()) {
         bool change = e.kind == emu::LogEntry::VIDEO_COPY || e.kind == emu::LogEntry::PORT_OUTW ||
-                      (e.kind == emu::LogEntry::PORT_OUT && e.port == 0x3C0);
+                      (e.kind == emu::LogEntry::PORT_OUT && e.port == ATTRIBUTE_CONTROLLER);
         if (change && frame_of(e) >= base && frame_of(e) < base + 20) {
             EXPECT_TRUE(in_retrace(e.time));
         }
@@ -319,7 +319,7 @@ TEST_P(ShortFixture, UpTo25RowsIsAStillPage)
     Pc pc;
     pc.keys.tap(5, END, 2).tap(10, ESC);
     ASSERT_EQ(pc.run(fixture_page), 0);
-    for (uint64_t f = 1; f <= 10; f++) EXPECT_TRUE(shows_rows(pc.shot(f), image.data(), height, 0, 0x07)) << f;
+    for (uint64_t f = 1; f <= 10; f++) EXPECT_TRUE(shows_rows(pc.shot(f), image.data(), height, 0, DEFAULT_ATTR)) << f;
 }
 
 INSTANTIATE_TEST_SUITE_P(Heights, ShortFixture, ::testing::Values(1, 24, 25));
