@@ -21,6 +21,8 @@ constexpr uint8_t CRTC_LAST_PROTECTED = 0x07;
 constexpr uint8_t LINE_COMPARE_BIT8 = 0x10;  // CRTC 0x07 bit 4, writable under protection
 constexpr uint8_t DAC_LOW_BITS = 42, DAC_HIGH_BITS = 21;
 constexpr int TEXT_DAC_ENTRIES = 64;
+// DAC state (port 0x3C7 read): which index register was written last.
+constexpr uint8_t DAC_STATE_WRITING = 0x00, DAC_STATE_READING = 0x03;
 
 uint8_t attr_read(const Vga &vga) {
     uint8_t index = vga.attr_index & 0x1F;
@@ -121,7 +123,7 @@ bool vga_in(Vga &vga, uint16_t port, uint64_t now, uint8_t &value) {
     case 0x3C0: value = vga.attr_index; return true;
     case 0x3C1: value = attr_read(vga); return true;
     case 0x3C6: value = vga.pel_mask; return true;
-    case 0x3C7: value = vga.dac_reading ? 0x00 : 0x03; return true;
+    case 0x3C7: value = vga.dac_reading ? DAC_STATE_READING : DAC_STATE_WRITING; return true;
     case 0x3C8: value = vga.dac_write_index; return true;
     case 0x3C9: value = dac_read(vga); return true;
     case 0x3D4: value = vga.crtc_index; return true;

@@ -6,7 +6,7 @@
 //          and data, alternating on the index/data flip-flop; read: the index
 //   0x3C1  read: attribute controller data of the current index
 //   0x3C6  PEL mask (stored, read back; the picture does not apply it)
-//   0x3C7  write: DAC read index; read: DAC state (3 after a write index, 0 after a read index)
+//   0x3C7  write: DAC read index; read: DAC state (0 after a write index, 3 after a read index)
 //   0x3C8  write: DAC write index; read: the write index
 //   0x3C9  DAC data: red, green, blue (6 bits), then the index moves on
 //   0x3D4  CRTC index (a 16-bit OUT sets 0x3D5 in the same cycle)

@@ -111,6 +111,15 @@ TEST_F(VgaPorts, DacWritesThreeComponentsThenMovesOn) {
     EXPECT_EQ(in(0x3C9), 0x3F);
 }
 
+TEST_F(VgaPorts, DacStateNamesTheIndexWrittenLast) {
+    out(0x3C8, 0);
+    EXPECT_EQ(in(0x3C7) & 3, 0) << "write mode";
+    out(0x3C7, 0);
+    EXPECT_EQ(in(0x3C7) & 3, 3) << "read mode";
+    out(0x3C8, 0);
+    EXPECT_EQ(in(0x3C7) & 3, 0) << "write mode again";
+}
+
 TEST_F(VgaPorts, CrtcIndexDataAndProtection) {
     out(0x3D4, CRTC_PRESET_ROW_SCAN);
     out(0x3D5, 8);
