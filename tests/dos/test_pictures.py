@@ -27,7 +27,7 @@ STATES = [
     ("tutorial after End", ["Escape", "Down", "Down", "Down", "Down", "Return", "End"], 260, False),
 ]
 KEY_FRAMES = 24    # from one press to the next: more than the 8 of a held key
-HOLD_FRAMES = 7     # under the 8 frames after which a held key acts again
+HOLD_FRAMES = 3
 SETTLE_FRAMES = 40
 START_FRAME = 60
 UP_HOLD_FRAMES = 60
