@@ -2,9 +2,9 @@
 # The content tools from the command line: faults reported as file:line:column
 # with no output written, round trips through BIN and ANS files, refused files,
 # and the PNG pictures.
-# usage: tools_cli_test.sh CONTENT_COMPILER SCREEN_TOOL FIXTURES CONTENT_DIR HAS_PICTURE
+# usage: tools_cli_test.sh CONTENT_COMPILER SCREEN_TOOL FIXTURES CONTENT_DIR
 set -uo pipefail
-compiler=$1 tool=$2 fixtures=$3 content=$4 has_picture=$5
+compiler=$1 tool=$2 fixtures=$3 content=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -67,14 +67,12 @@ refuse "a missing file" import-ans "$work/missing.ans"
 [[ $? -eq 2 ]] || fail "an unknown command is not a usage error"
 
 # Pictures: 720 pixels wide, 16 lines a row.
-if [[ $has_picture == 1 ]]; then
-  "$tool" export-png "$fixtures/small.screen" "$work/small.png" || fail "export-png"
-  header=$(od -An -tx1 -N24 "$work/small.png" | tr -d ' \n')
-  [[ $header == 89504e470d0a1a0a0000000d49484452000002d000000030 ]] || fail "PNG header $header"
-  "$tool" render-all "$fixtures" "$work/pictures" > /dev/null 2>&1
-  [[ -s "$work/pictures/small.png" ]] || fail "render-all drew no small.png"
-  [[ ! -e "$work/pictures/faulty.png" ]] || fail "render-all drew a faulty source"
-fi
+"$tool" export-png "$fixtures/small.screen" "$work/small.png" || fail "export-png"
+header=$(od -An -tx1 -N24 "$work/small.png" | tr -d ' \n')
+[[ $header == 89504e470d0a1a0a0000000d49484452000002d000000030 ]] || fail "PNG header $header"
+"$tool" render-all "$fixtures" "$work/pictures" > /dev/null 2>&1
+[[ -s "$work/pictures/small.png" ]] || fail "render-all drew no small.png"
+[[ ! -e "$work/pictures/faulty.png" ]] || fail "render-all drew a faulty source"
 
 [[ $failures -eq 0 ]] && echo "all passed"
 exit $((failures > 0))

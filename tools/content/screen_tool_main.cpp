@@ -12,12 +12,10 @@
 #include "ans.h"
 #include "bin.h"
 #include "file_io.h"
+#include "png_export.h"
 #include "sauce_comments.h"
 #include "screen_source.h"
 #include "screen_writer.h"
-#ifdef SCREEN_TOOL_HAS_PICTURE
-#include "png_export.h"
-#endif
 
 using namespace content;
 
@@ -178,7 +176,6 @@ void import_ans_command(const Command &command)
     }
 }
 
-#ifdef SCREEN_TOOL_HAS_PICTURE
 void export_png_command(const Command &command)
 {
     expect(command, 2, {});
@@ -206,12 +203,6 @@ void render_all_command(const Command &command)
     }
     if (!all) throw FormatError("some screens were not rendered");
 }
-#else
-void picture_missing(const Command &)
-{
-    throw std::runtime_error("this build has no emulated PC picture (emu_picture), so no PNG");
-}
-#endif
 
 using Handler = void (*)(const Command &);
 const std::map<std::string, Handler> COMMANDS = {
@@ -219,13 +210,8 @@ const std::map<std::string, Handler> COMMANDS = {
     {"export-ans", export_ans_command},
     {"import-bin", import_bin_command},
     {"import-ans", import_ans_command},
-#ifdef SCREEN_TOOL_HAS_PICTURE
     {"export-png", export_png_command},
     {"render-all", render_all_command},
-#else
-    {"export-png", picture_missing},
-    {"render-all", picture_missing},
-#endif
 };
 
 }  // namespace
