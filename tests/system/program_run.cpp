@@ -31,11 +31,6 @@ const std::vector<uint8_t> *Keys::at(uint64_t frame) const
     return found == by_frame_.end() ? nullptr : &found->second;
 }
 
-uint64_t Keys::last_frame() const
-{
-    return by_frame_.empty() ? 0 : by_frame_.rbegin()->first;
-}
-
 bool Shot::dac_is(uint8_t r, uint8_t g, uint8_t b) const
 {
     return dac60[0] == r && dac60[1] == g && dac60[2] == b;

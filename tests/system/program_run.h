@@ -48,7 +48,6 @@ public:
     // Held from frame to frame + frames, then released.
     Keys &tap(uint64_t frame, uint8_t key, uint64_t frames = 2);
     const std::vector<uint8_t> *at(uint64_t frame) const;
-    uint64_t last_frame() const;
 
 private:
     std::map<uint64_t, std::vector<uint8_t>> by_frame_;

@@ -103,7 +103,8 @@ bool shows_rows(const Shot &shot, const uint8_t *image, int height, int first, u
     return true;
 }
 
-std::vector<int> windows(const Shot &shot, const uint8_t *image, int height)
+// Every first row at which the shot shows a window of the long page.
+static std::vector<int> windows(const Shot &shot, const uint8_t *image, int height)
 {
     std::vector<int> firsts;
     for (int first = 0; first + SCREEN_ROWS <= height; first++) {

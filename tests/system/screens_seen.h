@@ -40,8 +40,6 @@ int lit_item(const Shot &shot);
 // Whether screen rows 0 to 24 hold image rows first to first + 24 (rows past
 // height as blanks in blank_attr).
 bool shows_rows(const Shot &shot, const uint8_t *image, int height, int first, uint8_t blank_attr);
-// Every first row at which the shot shows a window of the long page.
-std::vector<int> windows(const Shot &shot, const uint8_t *image, int height);
 // The scroll offset a shot of a long page shows (window row × 16 plus the row
 // scan), the one nearest to previous where rows repeat; NOT_SEEN when it shows
 // no window of the page.
