@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -240,12 +241,25 @@ int default_scale(const Options &options) {
     return scale;
 }
 
+// SDL falls back on drivers that show nothing when no display opens; those
+// count only when asked for by name (SDL_VIDEODRIVER).
+bool on_a_display() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+    if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_SetError("no display to open a window on");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !on_a_display()) {
         if (!quiet) std::fprintf(stderr, "dusk: no window: %s\n", SDL_GetError());
+        SDL_Quit();
         return nullptr;
     }
     if (!emu::load_font()) {

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Runs the viewer: installs whatever Debian packages are missing, builds the
+# default preset, then opens the viewer in a window where a display is set and
+# SDL can open one, in this terminal otherwise.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+usage() {
+    cat <<'TEXT'
+usage: ./run.sh [--window | --terminal | --dos] [--square-pixels] [--scale N] [--fullscreen]
+
+  (no option)      a window where $DISPLAY or $WAYLAND_DISPLAY is set and SDL can
+                   open one; this terminal otherwise
+  --window         the window, or an error when none can be opened
+  --terminal       this terminal (at least 80x25)
+  --dos            the real DOS program, DUSKVIEW.EXE, in DOSBox
+  --square-pixels  window: square pixels instead of a VGA monitor's 4:3
+  --scale N        window: open at N times the picture's size (1 to 8)
+  --fullscreen     window: start fullscreen
+  --help           this text
+
+Keys: the cursor keys, Tab, Home, End, PgUp, PgDn, Enter and Esc; F11 toggles
+fullscreen; Ctrl-F9 switches the PC off.
+TEXT
+}
+
+bad() {
+    echo "run.sh: $1 (./run.sh --help lists the options)" >&2
+    exit 2
+}
+
+args=() dos=0 fronts=0
+while (($#)); do
+    case $1 in
+        --help | -h) usage; exit 0 ;;
+        --dos) dos=1; fronts=$((fronts + 1)) ;;
+        --window | --terminal) args+=("$1"); fronts=$((fronts + 1)) ;;
+        --square-pixels | --fullscreen) args+=("$1") ;;
+        --scale)
+            (($# > 1)) && [[ $2 =~ ^[1-8]$ ]] || bad "--scale needs a number from 1 to 8"
+            args+=("$1" "$2")
+            shift ;;
+        *) bad "unknown option '$1'" ;;
+    esac
+    shift
+done
+((fronts <= 1)) || bad "choose one of --window, --terminal and --dos"
+((dos == 0 || ${#args[@]} == 0)) || bad "--dos takes no window options"
+
+scripts/install-deps.sh
+cmake --preset default >/dev/null
+if ((dos)); then
+    cmake --build --preset default -j "$(nproc)" --target duskview
+    exec pc/dos/run-dosbox.sh
+fi
+cmake --build --preset default -j "$(nproc)" --target dusk
+exec build/default/host/run/dusk "${args[@]}"
