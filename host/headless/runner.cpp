@@ -1,6 +1,4 @@
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,12 +79,6 @@ struct Options {
     bool help = false;
 };
 
-bool parse_count(const char *text, uint64_t &value) {
-    if (!*text || std::strspn(text, "0123456789") != std::strlen(text)) return false;
-    value = std::strtoull(text, nullptr, 10);
-    return true;
-}
-
 bool parse_options(int argc, char **argv, Options &options, std::string &error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -109,12 +101,12 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
         else if (arg == "--stdout") options.stdout_path = value;
         else if (arg == "--log") options.log_path = value;
         else if (arg == "--frames") {
-            if (!parse_count(value.c_str(), options.frame_limit)) return error = "bad frame count " + value, false;
+            if (!parse_frame_number(value, options.frame_limit)) return error = "bad frame count " + value, false;
         } else {
             size_t colon = value.find(':');
             uint64_t frame;
             if (colon == std::string::npos || colon + 1 == value.size() ||
-                !parse_count(value.substr(0, colon).c_str(), frame)) {
+                !parse_frame_number(value.substr(0, colon), frame)) {
                 return error = "--png wants FRAME:FILE, not " + value, false;
             }
             options.pictures.emplace_back(frame, value.substr(colon + 1));

@@ -31,13 +31,6 @@ bool parse_number(const std::string &word, int base, unsigned long max, unsigned
     return errno == 0 && *end == '\0' && value <= max;
 }
 
-bool parse_frame(const std::string &word, uint64_t &frame) {
-    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
-    errno = 0;
-    frame = std::strtoull(word.c_str(), nullptr, 10);
-    return errno == 0;
-}
-
 // Reads the named words; false with the reason in error.
 bool hex_byte(Line &line, const char *what, uint8_t &byte, std::string &error) {
     std::string word;
@@ -149,24 +142,36 @@ bool event_line(Line &line, uint64_t frame, Script &script, std::string &error) 
     return true;
 }
 
+bool frame_line(const std::string &first, Line &line, uint64_t &last_frame, Script &script, std::string &error) {
+    uint64_t frame;
+    if (!parse_frame_number(first, frame)) return error = "bad frame number '" + first + "'", false;
+    if (frame < last_frame) return error = "frame " + first + " comes after frame " + std::to_string(last_frame), false;
+    if (script.end_frame != NO_END) return error = "event after the end", false;
+    last_frame = frame;
+    return event_line(line, frame, script, error);
+}
+
 bool parse_line(const std::string &text, uint64_t &last_frame, Script &script, std::string &error) {
     Line line;
     line.words.str(text.substr(0, text.find('#')));
     std::string first;
     if (!(line.words >> first)) return true;  // blank or comment
-    if (first == "start") return start_line(line, script.start, error);
-    uint64_t frame;
-    if (!parse_frame(first, frame)) return error = "bad frame number '" + first + "'", false;
-    if (frame < last_frame) return error = "frame " + first + " comes after frame " + std::to_string(last_frame), false;
-    if (script.end_frame != NO_END) return error = "event after the end", false;
-    last_frame = frame;
-    if (!event_line(line, frame, script, error)) return false;
+    bool parsed = first == "start" ? start_line(line, script.start, error)
+                                   : frame_line(first, line, last_frame, script, error);
+    if (!parsed) return false;
     std::string extra;
     if (line.words >> extra) return error = "unexpected '" + extra + "'", false;
     return true;
 }
 
 }  // namespace
+
+bool parse_frame_number(const std::string &word, uint64_t &frame) {
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
+    errno = 0;
+    frame = std::strtoull(word.c_str(), nullptr, 10);
+    return errno == 0;
+}
 
 bool parse_script(const std::string &text, const std::string &name, Script &script, std::string &error) {
     std::istringstream lines(text);

@@ -24,6 +24,9 @@ struct Script {
     uint64_t end_frame = NO_END;   // the run ends when this frame begins
 };
 
+// A decimal frame number or count, digits only; false when it is not one or
+// does not fit.
+bool parse_frame_number(const std::string &word, uint64_t &frame);
 // Parses script text; on a fault returns false with "name:line: reason".
 bool parse_script(const std::string &text, const std::string &name, Script &script, std::string &error);
 // Reads and parses a script file.

@@ -68,6 +68,10 @@ TEST(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
         {"5 jump\n", ":1: unknown event 'jump'"},
         {"5 end\n6 press a\n", ":2: event after the end"},
         {"5 press a b\n", ":1: unexpected 'b'"},
+        {"start cursor 3 4 5\n", ":1: unexpected '5'"},
+        {"start mode 80x25 now\n", ":1: unexpected 'now'"},
+        {"start stdout-fails always\n", ":1: unexpected 'always'"},
+        {"99999999999999999999999 press a\n", ":1: bad frame number '99999999999999999999999'"},
     };
     for (const Case &c : cases) {
         std::string path = write_file("bad.keys", c.script);
@@ -83,7 +87,8 @@ TEST(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
 
 TEST(Runner, RefusesBadOptions) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
-             {"--frames", "ten"}, {"--png", "12"}, {"--bogus"}, {"--trace"}, {temp_path("missing.keys")}}) {
+             {"--frames", "ten"}, {"--frames", "99999999999999999999999"}, {"--png", "12"},
+             {"--png", "99999999999999999999999:x.png"}, {"--bogus"}, {"--trace"}, {temp_path("missing.keys")}}) {
         ran = false;
         ::testing::internal::CaptureStderr();
         EXPECT_EQ(run_runner(args, marks_it_ran), host::EXIT_REFUSED) << args[0];
