@@ -65,7 +65,7 @@ void put_text(emu::StartState &start, unsigned long row, unsigned long col, uint
 }
 
 void fill(emu::StartState &start, uint8_t character, uint8_t attr) {
-    start.screen.resize(32768);
+    start.screen.resize(emu::TEXT_BUFFER_BYTES);
     for (size_t i = 0; i < start.screen.size(); i += CELL_BYTES) {
         start.screen[i] = character;
         start.screen[i + 1] = attr;

@@ -33,6 +33,7 @@ constexpr uint64_t DOTS_PER_LINE = 900;
 constexpr uint64_t LINES_PER_FRAME = 449;
 constexpr uint64_t DOTS_PER_FRAME = DOTS_PER_LINE * LINES_PER_FRAME;
 
+constexpr uint32_t TEXT_BUFFER_BYTES = 32768;  // at segment 0xB800
 constexpr int TEXT_COLUMNS = 80;
 constexpr int LATCHED_ROWS = 26;  // rows 0 to 25: row 25 shows under preset row scan
 constexpr int FRAME_ROWS = 51;    // what 400 lines of 8-line cells can show, plus one

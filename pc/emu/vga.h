@@ -28,7 +28,6 @@
 
 namespace emu {
 
-constexpr uint32_t TEXT_BUFFER_BYTES = 32768;
 constexpr int ATTR_REGISTERS = 0x15;
 constexpr int CRTC_REGISTERS = 0x19;
 
