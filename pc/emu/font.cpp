@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "picture.h"
-
 namespace emu {
 namespace {
 

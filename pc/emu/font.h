@@ -19,6 +19,8 @@ struct Font {
 bool read_psf_font(const std::string &path, Font &font, std::string &error);
 // Where console-data keeps the VGA font.
 const char *vga_font_path();
+// Loads that font once; false with a message on stderr when it cannot be read.
+bool load_font();
 // That font, loaded by load_font; nullptr until then.
 const Font *vga_font();
 

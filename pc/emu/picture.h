@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "font.h"  // load_font: the picture needs the VGA font
 #include "machine.h"
 
 namespace emu {
@@ -16,9 +17,6 @@ struct Picture {
     uint8_t rgb[PICTURE_HEIGHT][PICTURE_WIDTH][3];  // 8-bit components
 };
 
-// Loads the VGA 8x16 font (console-data's default8x16 PSF) once; false with a
-// message on stderr when it cannot be read.
-bool load_font();
 // The frame's pixels: 9x16 cells, palette and DAC, preset row scan, panning,
 // cursor, blank when the palette address source bit is 0.
 void render(const Frame &frame, Picture &out);
