@@ -1,6 +1,8 @@
 # The sources of the content tools' library, shared by this folder's build and
 # the fuzzers' own clang build (tests/content/fuzz).
 set(CONTENT_TOOLS_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The repository's root, for menu/page_table.def.
+get_filename_component(CONTENT_TOOLS_ROOT ${CONTENT_TOOLS_DIR}/../.. ABSOLUTE)
 set(CONTENT_TOOLS_SOURCES
   ${CONTENT_TOOLS_DIR}/utf8.cpp
   ${CONTENT_TOOLS_DIR}/cp437.cpp
@@ -9,10 +11,6 @@ set(CONTENT_TOOLS_SOURCES
   ${CONTENT_TOOLS_DIR}/pack_rules.cpp
   ${CONTENT_TOOLS_DIR}/file_io.cpp
   ${CONTENT_TOOLS_DIR}/cpp_output.cpp
-)
-# The repository's root, for menu/page_table.def.
-get_filename_component(CONTENT_TOOLS_ROOT ${CONTENT_TOOLS_DIR}/../.. ABSOLUTE)
-list(APPEND CONTENT_TOOLS_SOURCES
   ${CONTENT_TOOLS_DIR}/screen_writer.cpp
   ${CONTENT_TOOLS_DIR}/sauce.cpp
   ${CONTENT_TOOLS_DIR}/sauce_comments.cpp
