@@ -13,8 +13,6 @@ namespace content {
 
 namespace {
 
-constexpr char ZERO_KEY = '.';
-constexpr char EDGE = '|';
 constexpr char COMMENT = '#';
 constexpr int NO_KEY = -1;
 constexpr int HEX_DIGITS = 2;

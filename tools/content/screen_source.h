@@ -18,6 +18,11 @@ struct SourceMap {
     std::vector<int> colour_lines;   // per image row
 };
 
+// The marks of the format that the writer shares: the built-in key of a cell
+// of two zero bytes, and the edge around each row line.
+constexpr char ZERO_KEY = '.';
+constexpr char EDGE = '|';
+
 // The column of a row line at which cell `col` is written.
 constexpr int cell_column(int col) { return col + 2; }
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "cp437.h"
+#include "screen_source.h"
 #include "utf8.h"
 
 namespace content {
 
 namespace {
 
-constexpr char ZERO_KEY = '.';
 constexpr int NO_KEY = 0;
 constexpr int ATTRIBUTES = 128;
 // Keys for colours on a black background are the hex digit of the foreground;
@@ -65,7 +65,7 @@ std::array<bool, ATTRIBUTES> attributes_used(const Image &image)
 
 void append_row(std::string &out, const Image &image, int row, const KeyTable &keys, int &nul_cells)
 {
-    std::string text = "|", colours = "|";
+    std::string text(1, EDGE), colours(1, EDGE);
     for (int col = 0; col < COLUMNS; ++col) {
         if (image.zero_cell(row, col)) {
             text += ' ';
@@ -77,7 +77,7 @@ void append_row(std::string &out, const Image &image, int row, const KeyTable &k
         append_utf8(text, character == 0 ? U' ' : cp437_to_unicode(character));
         colours += keys[image.attribute(row, col)];
     }
-    out += text + "|\n" + colours + "|\n";
+    out += text + EDGE + '\n' + colours + EDGE + '\n';
 }
 
 }  // namespace
