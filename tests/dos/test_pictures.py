@@ -35,7 +35,6 @@ HALF_ROW = 8
 WAIT_SECONDS = 25
 TAP_SECONDS = 0.03
 MAX_TAPS = 10
-CHART_ROWS = 8
 CHART_PER_ROW = 32
 # Characters that the key script cannot place (line ends, leading blanks, its
 # comment sign): compared by colour, as a differing glyph would be.
