@@ -17,8 +17,8 @@ mkdir -p "$seeds/screen" "$seeds/ans" "$seeds/bin" "$build/crashes"
 cp "$root"/content/*.screen "$root"/tests/content/fixtures/*.screen "$seeds/screen/" 2>/dev/null || true
 printf '\033[0;1;34;40mdusk\033[5Ctundra\r\n\033[2;10H\033[33m\xdb\xdb\xb0\033[0m' > "$seeds/ans/colours.ans"
 printf '\033[2J\033[s\033[10B\033[3Cice\033[u\033[7;36mfrost\033[27m\n\x1a' > "$seeds/ans/moves.ans"
+printf 'frost\x1aSAUCE00' > "$seeds/ans/cut-sauce.ans"  # a SAUCE record cut short after its id
 head -c 160 /dev/zero | tr '\0' '\007' > "$seeds/bin/row.bin"
-printf 'SAUCE00' >> "$seeds/ans/moves.ans"
 
 run() {
   local name=$1 dict=$2 seed=$3 max_len=$4
