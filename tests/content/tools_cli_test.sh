@@ -65,6 +65,11 @@ refuse "a missing file" import-ans "$work/missing.ans"
 [[ ! -e "$work/out.bin" ]] || fail "export of a faulty source wrote a file"
 "$tool" frobnicate 2> /dev/null
 [[ $? -eq 2 ]] || fail "an unknown command is not a usage error"
+for width in 80x x80 ""; do
+  "$tool" import-bin "$work/a.bin" "$work/out.screen" --width "$width" 2> /dev/null
+  [[ $? -eq 2 ]] || fail "--width '$width' is not a usage error"
+  [[ ! -e "$work/out.screen" ]] || fail "--width '$width' wrote a file"
+done
 
 # Pictures: 720 pixels wide, 16 lines a row.
 "$tool" export-png "$fixtures/small.screen" "$work/small.png" || fail "export-png"

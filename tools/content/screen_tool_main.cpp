@@ -1,6 +1,7 @@
 // screen-tool: brings art from the scene's BIN and ANS files into the screen
 // source form and back out, and draws screens as PNG pictures.
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -147,11 +148,11 @@ int width_option(const Command &command)
 {
     const auto given = command.options.find("--width");
     if (given == command.options.end()) return BIN_WIDTH_WITHOUT_SAUCE;
-    try {
-        return std::stoi(given->second);
-    } catch (const std::exception &) {
-        throw UsageError("--width needs a number");
-    }
+    const std::string &text = given->second;
+    int width = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+    if (error != std::errc() || end != text.data() + text.size()) throw UsageError("--width needs a number");
+    return width;
 }
 
 void import_bin_command(const Command &command)
