@@ -11,11 +11,7 @@
 //
 // This header is the contract between pc/emu/ and host/. Devices and their
 // registers live in their own files (clock, vga, bios_video, bios_keyboard,
-// kbc, pic, dos). Changes since the first version, all additive: Frame.text
-// holds FRAME_ROWS rows (enough for 50-row text); run() returns RUN_POWERED_OFF
-// when the program was switched off; StartState has cursor_attr and
-// stdout_fails; the log has more kinds and can be switched off; the BIOS
-// keyboard state has more accessors.
+// kbc, pic, dos).
 #ifndef PC_EMU_MACHINE_H
 #define PC_EMU_MACHINE_H
 
