@@ -7,6 +7,7 @@ Everything waits with a deadline; where Xvfb or DOSBox cannot start, the
 test is skipped with exit status 77 and a message saying why.
 """
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -93,7 +94,10 @@ class Session:
         os.close(write_end)
         number = b""
         deadline = time.time() + START_SECONDS
-        while time.time() < deadline and not number.endswith(b"\n"):
+        while not number.endswith(b"\n"):
+            remaining = deadline - time.time()
+            if remaining <= 0 or not select.select([read_end], [], [], remaining)[0]:
+                break
             chunk = os.read(read_end, 16)
             if not chunk:
                 break
