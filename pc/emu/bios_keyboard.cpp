@@ -1,7 +1,5 @@
 #include "bios_keyboard.h"
 
-#include <cstring>
-
 #include "bios_data.h"
 
 namespace emu {

@@ -1,6 +1,5 @@
 // content-compiler: checks the screen sources against the format and the
 // pack's rules, and turns them into the images both builds compile in.
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
