@@ -59,3 +59,10 @@ def check_level(session, failures):
     level = session.wait_for_file("LEVEL.TXT").strip()
     if level != b"18":
         failures.append(f"errorlevel is {level.decode()!r}, not 18")
+
+
+def report(failures):
+    """Prints each failure; the test's exit status."""
+    for f in failures:
+        print("FAIL:", f)
+    return 1 if failures else 0

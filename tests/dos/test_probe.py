@@ -9,8 +9,8 @@ import os
 import sys
 
 from dosbox_session import Session
-from dos_checks import (HOOKED_KEYS, SIGN_OFF, check_keyboard_back, check_level,
-                        wait_until_running, run_bat)
+from dos_checks import (HOOKED_KEYS, SIGN_OFF, check_keyboard_back, check_level, report,
+                        run_bat, wait_until_running)
 
 SCREENS = ["probe_a", "probe_b", "probe_c", "probe_d"]
 ROW_BYTES = 160
@@ -44,9 +44,7 @@ def main():
         if out != want:
             failures.append(f"standard output is {out!r}, expected {want!r}")
         check_keyboard_back(s, failures)
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":

@@ -8,8 +8,8 @@ Usage: test_signoff.py DUSKVIEW.EXE"""
 import sys
 
 from dosbox_session import Session
-from dos_checks import (HOOKED_KEYS, SIGN_OFF, check_keyboard_back, check_level,
-                        wait_until_running, run_bat)
+from dos_checks import (HOOKED_KEYS, SIGN_OFF, check_keyboard_back, check_level, report,
+                        run_bat, wait_until_running)
 
 
 def main():
@@ -23,9 +23,7 @@ def main():
         if out != SIGN_OFF:
             failures.append(f"standard output is {out!r}, not the 20 bytes {SIGN_OFF!r}")
         check_keyboard_back(s, failures)
-    for f in failures:
-        print("FAIL:", f)
-    return 1 if failures else 0
+    return report(failures)
 
 
 if __name__ == "__main__":
