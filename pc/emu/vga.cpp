@@ -17,23 +17,30 @@ const uint8_t MODE3_ATTR[ATTR_REGISTERS] = {
     0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x0C, 0x00, 0x0F, 0x08, 0x00};
 
 constexpr uint8_t CRTC_PROTECT = 0x80;
-constexpr uint8_t CRTC_LAST_PROTECTED = 0x07;
+constexpr uint8_t CRTC_OVERFLOW = 0x07;
+constexpr uint8_t CRTC_LAST_PROTECTED = CRTC_OVERFLOW;
 constexpr uint8_t LINE_COMPARE_BIT8 = 0x10;  // CRTC 0x07 bit 4, writable under protection
+constexpr uint8_t ATTR_INDEX_BITS = 0x1F;     // the register number; bit 5 is the source bit
+constexpr uint8_t ATTR_INDEX_WRITTEN = 0x3F;  // bits 6-7 of an index write are unused
+constexpr uint8_t DAC_COMPONENT_BITS = 0x3F;
+constexpr uint8_t SCAN_LINE_BITS = 0x1F;      // of CRTC 0x08 and 0x09
+constexpr uint8_t PANNING_BITS = 0x0F;        // bits 4-7 are unused
+constexpr uint8_t MODE3_CHAR_HEIGHT = 16;
 constexpr uint8_t DAC_LOW_BITS = 42, DAC_HIGH_BITS = 21;
 constexpr int TEXT_DAC_ENTRIES = 64;
 // DAC state (port 0x3C7 read): which index register was written last.
 constexpr uint8_t DAC_STATE_WRITING = 0x00, DAC_STATE_READING = 0x03;
 
 uint8_t attr_read(const Vga &vga) {
-    uint8_t index = vga.attr_index & 0x1F;
+    uint8_t index = vga.attr_index & ATTR_INDEX_BITS;
     return index < ATTR_REGISTERS ? vga.attr[index] : 0xFF;
 }
 
 void attr_write(Vga &vga, uint8_t value) {
     if (!vga.attr_data_next) {
-        vga.attr_index = value & 0x3F;
-    } else if ((vga.attr_index & 0x1F) < ATTR_REGISTERS) {
-        vga.attr[vga.attr_index & 0x1F] = value;
+        vga.attr_index = value & ATTR_INDEX_WRITTEN;
+    } else if ((vga.attr_index & ATTR_INDEX_BITS) < ATTR_REGISTERS) {
+        vga.attr[vga.attr_index & ATTR_INDEX_BITS] = value;
     }
     vga.attr_data_next = !vga.attr_data_next;
 }
@@ -44,13 +51,13 @@ void crtc_write(Vga &vga, uint8_t value) {
     bool locked = (vga.crtc[CRTC_VRETRACE_END] & CRTC_PROTECT) && index <= CRTC_LAST_PROTECTED;
     if (!locked) {
         vga.crtc[index] = value;
-    } else if (index == 0x07) {
+    } else if (index == CRTC_OVERFLOW) {
         vga.crtc[index] = (vga.crtc[index] & ~LINE_COMPARE_BIT8) | (value & LINE_COMPARE_BIT8);
     }
 }
 
 void dac_write(Vga &vga, uint8_t value) {
-    vga.dac[vga.dac_write_index][vga.dac_component] = value & 0x3F;
+    vga.dac[vga.dac_write_index][vga.dac_component] = value & DAC_COMPONENT_BITS;
     if (++vga.dac_component == 3) {
         vga.dac_component = 0;
         ++vga.dac_write_index;
@@ -82,12 +89,12 @@ void load_text_dac(Vga &vga) {
 
 void vga_init(Vga &vga) {
     std::memset(&vga, 0, sizeof vga);
-    vga_load_mode3(vga, 15);
+    vga_load_mode3(vga, MODE3_CHAR_HEIGHT - 1);
 }
 
 void vga_load_mode3(Vga &vga, uint8_t max_scan_line) {
     std::memcpy(vga.crtc, MODE3_CRTC, sizeof vga.crtc);
-    vga.crtc[CRTC_MAX_SCAN_LINE] = (MODE3_CRTC[CRTC_MAX_SCAN_LINE] & ~0x1F) | (max_scan_line & 0x1F);
+    vga.crtc[CRTC_MAX_SCAN_LINE] = (MODE3_CRTC[CRTC_MAX_SCAN_LINE] & ~SCAN_LINE_BITS) | (max_scan_line & SCAN_LINE_BITS);
     std::memcpy(vga.attr, MODE3_ATTR, sizeof vga.attr);
     vga.attr_index = PALETTE_ADDRESS_SOURCE;
     vga.attr_data_next = false;
@@ -166,11 +173,11 @@ void vga_latch(const Vga &vga, Frame &frame) {
     std::memcpy(frame.dac, vga.dac, sizeof frame.dac);
     std::memcpy(frame.palette, vga.attr, sizeof frame.palette);
     frame.mode_control = vga.attr[ATTR_MODE_CONTROL];
-    frame.pixel_panning = vga.attr[ATTR_PIXEL_PANNING] & 0x0F;  // bits 4-7 are unused
+    frame.pixel_panning = vga.attr[ATTR_PIXEL_PANNING] & PANNING_BITS;
     frame.display_on = (vga.attr_index & PALETTE_ADDRESS_SOURCE) != 0;
     frame.graphics = vga.graphics;
-    frame.preset_row_scan = vga.crtc[CRTC_PRESET_ROW_SCAN] & 0x1F;
-    frame.max_scan_line = vga.crtc[CRTC_MAX_SCAN_LINE] & 0x1F;
+    frame.preset_row_scan = vga.crtc[CRTC_PRESET_ROW_SCAN] & SCAN_LINE_BITS;
+    frame.max_scan_line = vga.crtc[CRTC_MAX_SCAN_LINE] & SCAN_LINE_BITS;
     frame.cursor_start = vga.crtc[CRTC_CURSOR_START];
     frame.cursor_end = vga.crtc[CRTC_CURSOR_END];
     frame.cursor_location = uint16_t(vga.crtc[CRTC_CURSOR_HIGH] << 8 | vga.crtc[CRTC_CURSOR_LOW]);
