@@ -24,6 +24,9 @@ void render(const Frame &frame, Picture &out);
 uint8_t dac_to_8bit(uint8_t six_bit);
 // Writes the picture as an RGB PNG; false with a message on stderr on failure.
 bool write_png(const Picture &picture, const std::string &path);
+// Encodes `height` lines of PICTURE_WIDTH RGB pixels (8-bit components) as a
+// PNG, for pictures taller than one screen; false when libpng fails.
+bool encode_png(const uint8_t *rgb, int height, std::string &png);
 
 }  // namespace emu
 

@@ -173,5 +173,22 @@ TEST_F(PictureTest, PngRoundTrip) {
     EXPECT_EQ(0, std::memcmp(pixels.data(), p.rgb, pixels.size()));
 }
 
+TEST_F(PictureTest, PngInMemoryOfAnyHeight) {
+    put(0, 0, 0xDB, 0x0C);
+    const Picture &p = draw();
+    constexpr int LINES = 16;
+    std::string png;
+    ASSERT_TRUE(encode_png(&p.rgb[0][0][0], LINES, png));
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&image, png.data(), png.size()));
+    EXPECT_EQ(image.width, 720u);
+    EXPECT_EQ(image.height, unsigned(LINES));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    EXPECT_EQ(0, std::memcmp(pixels.data(), p.rgb, pixels.size()));
+}
+
 }  // namespace
 }  // namespace emu
