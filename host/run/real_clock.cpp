@@ -55,6 +55,7 @@ RealClock::Wake RealClock::wait(int fd, uint64_t until) {
     const uint64_t w = wall();
     const uint64_t late = w > until ? w - until : 0;
     lag_ = late < MAX_LAG ? late : MAX_LAG;
+    if (late > MAX_LAG) ++stalls_;
     return {false, w - lag_};
 }
 

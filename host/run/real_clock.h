@@ -37,12 +37,15 @@ public:
 
     // How far the clock runs behind the wall clock, in dots.
     uint64_t lag() const { return lag_; }
+    // Sleeps that ended more than MAX_LAG late, so that time jumped.
+    uint64_t stalls() const { return stalls_; }
 
 private:
     uint64_t wall() const;
     std::chrono::steady_clock::time_point at(uint64_t wall_dots) const;
     std::chrono::steady_clock::time_point start_;
     uint64_t lag_ = 0;
+    uint64_t stalls_ = 0;
 };
 
 }  // namespace host

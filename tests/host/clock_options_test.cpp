@@ -60,6 +60,7 @@ TEST(RealClock, AStallLongerThanTheLagLimitMovesTimeOn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const RealClock::Wake wake = clock.wait(-1, 1);  // long overdue
     EXPECT_EQ(clock.lag(), RealClock::MAX_LAG);
+    EXPECT_EQ(clock.stalls(), 1u);
     EXPECT_GT(wake.reached, 40 * MS - RealClock::MAX_LAG);
 }
 
