@@ -47,11 +47,12 @@ done
 ((fronts <= 1)) || bad "choose one of --window, --terminal and --dos"
 ((dos == 0 || ${#args[@]} == 0)) || bad "--dos takes no window options"
 
-scripts/install-deps.sh
+# The build talks on stderr: standard output is the program's.
+scripts/install-deps.sh >&2
 cmake --preset default >/dev/null
 if ((dos)); then
-    cmake --build --preset default -j "$(nproc)" --target duskview
+    cmake --build --preset default -j "$(nproc)" --target duskview >&2
     exec pc/dos/run-dosbox.sh
 fi
-cmake --build --preset default -j "$(nproc)" --target dusk
+cmake --build --preset default -j "$(nproc)" --target dusk >&2
 exec build/default/host/run/dusk "${args[@]}"
