@@ -4,15 +4,14 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "host/run/blink.h"
 #include "pc/emu/picture.h"
 
 namespace host {
 
 namespace {
 
-constexpr uint8_t BLINK_ENABLE = 0x08;   // attribute mode control bit 3
 constexpr uint8_t PALETTE_MASK = 0x3F;
-constexpr uint64_t BLINK_FRAMES = 16;    // characters blink 16 frames on, 16 off
 
 uint32_t dac_colour(const emu::Frame &f, uint8_t colour) {
     const uint8_t *c = f.dac[f.palette[colour & 0x0F] & PALETTE_MASK];
@@ -28,12 +27,12 @@ int first_row(const emu::Frame &f) {
 
 Cell cell_of(const emu::Frame &f, const uint8_t *text, bool blink_off) {
     const uint8_t attr = text[1];
-    const bool blink = f.mode_control & BLINK_ENABLE;
+    const bool blink = blink_enabled(f);
     const uint8_t background = blink ? (attr >> 4) & 0x07 : attr >> 4;
     Cell c;
     c.ch = cp437_to_unicode(text[0]);
     c.bg = dac_colour(f, background);
-    c.fg = blink && (attr & 0x80) && blink_off ? c.bg : dac_colour(f, attr & 0x0F);
+    c.fg = blink && (attr & ATTR_BLINK) && blink_off ? c.bg : dac_colour(f, attr & 0x0F);
     return c;
 }
 
@@ -69,7 +68,7 @@ void frame_to_screen(const emu::Frame &frame, Screen &out) {
         return;
     }
     const int first = first_row(frame);
-    const bool blink_off = (frame.number / BLINK_FRAMES) % 2 == 1;
+    const bool blink_off = chars_hidden(frame);
     for (int r = 0; r < SCREEN_ROWS; ++r)
         for (int c = 0; c < SCREEN_COLUMNS; ++c)
             out.cells[r][c] =

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "host/run/blink.h"
+
 namespace host {
 
 namespace {
@@ -9,8 +11,6 @@ namespace {
 constexpr int W = emu::PICTURE_WIDTH, H = emu::PICTURE_HEIGHT;
 constexpr int COLOURS = 16;
 constexpr uint16_t ALL_COLOURS = 0xFFFF;
-constexpr uint8_t MODE_BLINK = 0x08, CURSOR_OFF = 0x20;
-constexpr uint64_t CHAR_BLINK_FRAMES = 16, CURSOR_BLINK_FRAMES = 8;
 
 // The 8-bit colours of the 16 attribute colours, through the palette and the DAC.
 void colours_of(const emu::Frame &f, uint8_t out[16][3]) {
@@ -22,16 +22,16 @@ bool blank(const emu::Frame &f) { return f.graphics || !f.display_on; }
 
 bool any_blinking(const emu::Frame &f) {
     for (int i = 1; i < emu::LATCHED_ROWS * emu::ROW_BYTES; i += 2)
-        if (f.text[i] & 0x80) return true;
+        if (f.text[i] & ATTR_BLINK) return true;
     return false;
 }
 
 // Blink phases can change a picture whose text stays the same.
 uint64_t phase(const emu::Frame &f) {
-    const bool chars_blink = (f.mode_control & MODE_BLINK) && any_blinking(f);
-    const uint64_t chars = chars_blink ? (f.number / CHAR_BLINK_FRAMES) % 2 : 0;
-    const bool cursor_shown = !(f.cursor_start & CURSOR_OFF) && (f.cursor_start & 0x1F) <= (f.cursor_end & 0x1F);
-    const uint64_t cursor = cursor_shown ? (f.number / CURSOR_BLINK_FRAMES) % 2 : 0;
+    const bool chars_blink = blink_enabled(f) && any_blinking(f);
+    const uint64_t chars = chars_blink && chars_hidden(f);
+    const bool cursor_shown = !(f.cursor_start & CURSOR_DISABLE) && (f.cursor_start & 0x1F) <= (f.cursor_end & 0x1F);
+    const uint64_t cursor = cursor_shown && cursor_blinked_off(f);
     return chars << 1 | cursor;
 }
 

@@ -69,9 +69,21 @@ wait_for 5 shows small "The viewer needs 80x25" || fail "no message in a 60x20 t
 tmx resize-window -t small -x 80 -y 25
 wait_for 5 same_cells small "$work/menu.expected" >/dev/null || fail "the picture did not come back"
 
-# SIGTERM switches the PC off at once: status 143, the terminal given back.
-pid=$(pgrep -P "$(tmx display -p -t small '#{pane_pid}')" -x dusk) || fail "no dusk process"
-kill -TERM "$pid"
+# SIGTERM switches the PC off at once: status 143, the terminal given back;
+# so do SIGINT and SIGHUP, and a crash gives the terminal back before it dies.
+signal() { # NAME SIGNAL
+    local pid
+    pid=$(pgrep -P "$(tmx display -p -t "$1" '#{pane_pid}')" -x dusk) || fail "$1: no dusk process"
+    kill -"$2" "$pid"
+}
+signal small TERM
 restored small 143
 [[ ! -s "$work/small.out" ]] || fail "output after SIGTERM: $(od -c "$work/small.out")"
+for case in INT:130 HUP:129 SEGV:139; do
+    name=sig${case%:*}
+    start "$name"
+    wait_for 10 shows "$name" "choose" || fail "$name: no menu"
+    signal "$name" "${case%:*}"
+    restored "$name" "${case#*:}"
+done
 echo "PASS"
