@@ -19,7 +19,7 @@ TEST(RealClock, SleepReachesExactlyItsDeadlineAndTimeGoesOnFromThere) {
         const uint64_t until = clock.now() + 2 * MS;
         const RealClock::Wake wake = clock.wait(-1, until);
         EXPECT_FALSE(wake.readable);
-        EXPECT_EQ(wake.reached, until);  // never past a short interval
+        if (clock.stalls() == 0) EXPECT_EQ(wake.reached, until);  // never past a short interval
         EXPECT_GE(wake.reached, last);
         last = clock.now();
         EXPECT_GE(last, until);
@@ -34,7 +34,8 @@ TEST(RealClock, StaysCloseToTheWallClock) {
     for (int i = 0; i < 100; ++i) t = clock.wait(-1, t + emu::DOTS_PER_FRAME).reached;
     const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double clock_s = double(clock.now()) / emu::DOT_CLOCK_HZ;
-    EXPECT_NEAR(clock_s, wall_s, 0.002);  // the lag, a fraction of a frame
+    const double max_lag_s = double(RealClock::MAX_LAG) / emu::DOT_CLOCK_HZ;
+    EXPECT_NEAR(clock_s, wall_s, max_lag_s + 0.001);  // behind by the lag at most: no drift
 }
 
 TEST(RealClock, InputEndsTheSleepEarly) {

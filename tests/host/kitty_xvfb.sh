@@ -41,10 +41,10 @@ tap() {
 for key in End Down Down Down Return; do tap "$key"; done
 sleep 0.3
 shot "$work/top.png"
-xdotool keydown Down
-sleep 0.2
+xdotool keydown Down  # the X server's autorepeat would begin after 660 ms
+sleep 0.15
 shot "$work/held1.png"
-sleep 0.25
+sleep 0.35
 shot "$work/held2.png"
 xdotool keyup Down
 [[ $(differing_pixels "$work/top.png" "$work/held1.png") != 0 ]] || fail "a held Down does not scroll"
