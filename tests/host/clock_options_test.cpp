@@ -19,7 +19,9 @@ TEST(RealClock, SleepReachesExactlyItsDeadlineAndTimeGoesOnFromThere) {
         const uint64_t until = clock.now() + 2 * MS;
         const RealClock::Wake wake = clock.wait(-1, until);
         EXPECT_FALSE(wake.readable);
-        if (clock.stalls() == 0) EXPECT_EQ(wake.reached, until);  // never past a short interval
+        if (clock.stalls() == 0) {
+            EXPECT_EQ(wake.reached, until);  // never past a short interval
+        }
         EXPECT_GE(wake.reached, last);
         last = clock.now();
         EXPECT_GE(last, until);
