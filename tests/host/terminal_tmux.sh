@@ -79,6 +79,11 @@ signal() { # NAME SIGNAL
 signal small TERM
 restored small 143
 [[ ! -s "$work/small.out" ]] || fail "output after SIGTERM: $(od -c "$work/small.out")"
+# Ctrl-F9 switches the PC off: status 3.
+start poweroff
+wait_for 10 shows poweroff "choose" || fail "poweroff: no menu"
+tmx send-keys -t poweroff C-F9
+restored poweroff 3
 for case in INT:130 HUP:129 SEGV:139; do
     name=sig${case%:*}
     start "$name"

@@ -8,7 +8,7 @@ set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 dusk=$1 headless=$2
-need Xvfb xdotool import compare xmessage
+need Xvfb xdotool import compare xmessage python3
 work=$(mktemp -d)
 DUSK_PID=
 cleanup() {
@@ -88,6 +88,11 @@ start
 xdotool key ctrl+F9
 ended_with 3
 [[ ! -s "$work/out" ]] || fail "output after Ctrl-F9"
+
+# So does the window's close button (a window manager's WM_DELETE_WINDOW).
+start
+python3 "$here/wm_delete.py" "$WID"
+ended_with 3
 
 # So does SIGTERM: status 143.
 start
