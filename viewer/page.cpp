@@ -13,7 +13,7 @@ static const uint8_t LIGHT_RED_R = 63;
 static const uint8_t LIGHT_RED_G = 21;
 static const uint8_t LIGHT_RED_B = 21;
 
-static bool enter_or_esc_held(void)
+bool close_key_held(void)
 {
     return key_held(SCAN_ENTER) || key_held(SCAN_ESC);
 }
@@ -22,7 +22,7 @@ static void show_still_page(far_ref image, uint8_t height)
 {
     clear_screen();
     copy_rows(image, height);
-    while (!enter_or_esc_held()) {
+    while (!close_key_held()) {
     }
 }
 

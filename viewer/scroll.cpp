@@ -94,6 +94,6 @@ void scroll_page(far_ref image, uint8_t height)
     scroll_image = image;
     scroll_offset = 0;
     scroll_limit = (uint16_t)(height * SCAN_LINES_PER_ROW - SCREEN_SCAN_LINES);
-    while (!(key_held(SCAN_ENTER) || key_held(SCAN_ESC)))
+    while (!close_key_held())
         scroll_pass();
 }

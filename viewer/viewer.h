@@ -14,5 +14,7 @@ void open_page(void);
 void show_page(far_ref image, uint8_t height);
 // The long-page branch of show_page: scrolls until Enter or Esc is held.
 void scroll_page(far_ref image, uint8_t height);
+// Enter, then Esc, read afresh: either one closes a page.
+bool close_key_held(void);
 
 #endif
