@@ -1,7 +1,10 @@
-"""Checks shared by the DOSBox tests: the batch file that runs a program and
-records its errorlevel, and what DOS must have afterwards."""
+"""The run shared by the DOSBox tests of a hooked program: the batch file that
+runs it and records its errorlevel, the keys it must hold back, and what DOS
+must have afterwards."""
 import os
 import time
+
+from dosbox_session import Session
 
 # Runs the program with standard output in OUT.TXT and writes its errorlevel
 # (18, or "other") to LEVEL.TXT; then DOS's prompt takes the keyboard.
@@ -59,6 +62,23 @@ def check_level(session, failures):
     level = session.wait_for_file("LEVEL.TXT").strip()
     if level != b"18":
         failures.append(f"errorlevel is {level.decode()!r}, not 18")
+
+
+def hooked_run(name, exe, expected):
+    """Runs exe as name from RUN.BAT, sends it the keys the hook must hold back
+    and then Esc; checks the errorlevel, that standard output is expected, and
+    that DOS has its keyboard back. Returns the test's exit status."""
+    failures = []
+    with Session({name: exe}, ["RUN.BAT"], run_bat(name)) as s:
+        wait_until_running(s)
+        s.press(*HOOKED_KEYS)
+        s.press("Escape")
+        check_level(s, failures)
+        out = s.wait_for_file("OUT.TXT")
+        if out != expected:
+            failures.append(f"standard output is {out!r}, expected {expected!r}")
+        check_keyboard_back(s, failures)
+    return report(failures)
 
 
 def report(failures):

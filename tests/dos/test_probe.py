@@ -8,9 +8,7 @@ Usage: test_probe.py PROBE.EXE <directory of probe_*.bin>"""
 import os
 import sys
 
-from dosbox_session import Session
-from dos_checks import (HOOKED_KEYS, SIGN_OFF, check_keyboard_back, check_level, report,
-                        run_bat, wait_until_running)
+from dos_checks import SIGN_OFF, hooked_run
 
 SCREENS = ["probe_a", "probe_b", "probe_c", "probe_d"]
 ROW_BYTES = 160
@@ -33,18 +31,7 @@ def expected_output(bin_dir):
 
 def main():
     exe, bin_dir = sys.argv[1], sys.argv[2]
-    failures = []
-    with Session({"PROBE.EXE": exe}, ["RUN.BAT"], run_bat("PROBE.EXE")) as s:
-        wait_until_running(s)
-        s.press(*HOOKED_KEYS)
-        s.press("Escape")
-        check_level(s, failures)
-        out = s.wait_for_file("OUT.TXT")
-        want = expected_output(bin_dir)
-        if out != want:
-            failures.append(f"standard output is {out!r}, expected {want!r}")
-        check_keyboard_back(s, failures)
-    return report(failures)
+    return hooked_run("PROBE.EXE", exe, expected_output(bin_dir))
 
 
 if __name__ == "__main__":
