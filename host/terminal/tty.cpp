@@ -41,13 +41,22 @@ void write_all(int fd, const char *p, size_t n) {
     }
 }
 
-// Async-signal-safe: only write() and tcsetattr().
+// Async-signal-safe: only sigprocmask(), write() and tcsetattr(). The exit
+// signals wait while it runs: one that came between clearing `active` and the
+// last write would find nothing left to do and end the process with the
+// terminal half given back.
 void restore() {
-    if (!active) return;
-    active = 0;
-    if (kitty_pushed) write_all(tty_fd, KITTY_POP, sizeof KITTY_POP - 1);
-    write_all(tty_fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
-    tcsetattr(tty_fd, TCSAFLUSH, &saved_mode);
+    sigset_t exit_signals, before;
+    sigemptyset(&exit_signals);
+    for (int sig : EXIT_SIGNALS) sigaddset(&exit_signals, sig);
+    sigprocmask(SIG_BLOCK, &exit_signals, &before);
+    if (active) {
+        active = 0;
+        if (kitty_pushed) write_all(tty_fd, KITTY_POP, sizeof KITTY_POP - 1);
+        write_all(tty_fd, LEAVE_SEQUENCE, sizeof LEAVE_SEQUENCE - 1);
+        tcsetattr(tty_fd, TCSAFLUSH, &saved_mode);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void on_exit_signal(int sig) {
