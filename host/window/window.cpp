@@ -149,8 +149,8 @@ int SdlWindow::run() {
     });
     SDL_Event e;
     while (!done_ && SDL_WaitEvent(&e)) handle(e);
+    switch_off();  // first: when SDL's queue fails, the machine is still running
     machine.join();
-    switch_off();
     close(pipe_fds[0]);
     if (session.powered_off) return EXIT_POWER_OFF;
     write_program_output(session);
