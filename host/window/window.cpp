@@ -186,11 +186,11 @@ void SdlWindow::key(const SDL_KeyboardEvent &k) {
         }
         return;
     }
-    if (is_power_off_key(key, k.keysym.mod & KMOD_CTRL)) {
-        if (down) switch_off();
+    if (down && is_power_off_key(key, k.keysym.mod & KMOD_CTRL)) {
+        switch_off();
         return;
     }
-    send(key, !down);
+    send(key, !down);  // a release goes on only where its press did
 }
 
 void SdlWindow::send(const key_info *key, bool release) {
