@@ -9,20 +9,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 dusk=$1
 need Xvfb xdotool import compare kitty
-work=$(mktemp -d)
-KITTY_PID=
-cleanup() {
-    [[ -n $KITTY_PID ]] && kill "$KITTY_PID" 2>/dev/null
-    kill "$XVFB_PID" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
+xvfb_session
 
 kitty --config NONE -o remember_window_size=no -o initial_window_width=90c \
     -o initial_window_height=28c --class dusk-kitty \
     sh -c "$dusk --terminal > $work/out; echo \$? > $work/status" 2> "$work/kitty.err" &
-KITTY_PID=$!
+CHILD_PID=$!
 WID=$(timeout 15 xdotool search --sync --class dusk-kitty | head -1)
 [[ -n $WID ]] || skip "kitty does not start here: $(head -3 "$work/kitty.err")"
 xdotool windowfocus --sync "$WID"

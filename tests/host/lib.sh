@@ -44,6 +44,21 @@ headless_script() {
     echo "$((frame + 100)) end"
 }
 
+# xvfb_session: a scratch directory ($work) and an Xvfb on a free display,
+# both gone on exit, along with the process in $CHILD_PID if one is set.
+xvfb_session() {
+    work=$(mktemp -d)
+    CHILD_PID=
+    trap end_xvfb_session EXIT
+    start_xvfb
+}
+
+end_xvfb_session() {
+    [[ -n $CHILD_PID ]] && kill "$CHILD_PID" 2>/dev/null
+    kill "$XVFB_PID" 2>/dev/null
+    rm -rf "$work"
+}
+
 # Starts an Xvfb on a free display; sets DISPLAY and XVFB_PID.
 start_xvfb() {
     local fifo

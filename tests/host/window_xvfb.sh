@@ -9,20 +9,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 dusk=$1 headless=$2
 need Xvfb xdotool import compare xmessage python3
-work=$(mktemp -d)
-DUSK_PID=
-cleanup() {
-    [[ -n $DUSK_PID ]] && kill "$DUSK_PID" 2>/dev/null
-    kill "$XVFB_PID" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-start_xvfb
+xvfb_session
 
 # start: a window at 1x with square pixels, so that it is the picture itself.
 start() {
     "$dusk" --window --square-pixels --scale 1 > "$work/out" 2> "$work/err" &
-    DUSK_PID=$!
+    CHILD_PID=$!
     WID=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
     [[ -n $WID ]] || fail "no window: $(cat "$work/err")"
     xdotool windowfocus --sync "$WID"
@@ -30,10 +22,10 @@ start() {
 }
 ended_with() { # STATUS
     local status
-    wait_for 5 bash -c "! kill -0 $DUSK_PID 2>/dev/null" || fail "dusk did not end"
-    wait "$DUSK_PID"
+    wait_for 5 bash -c "! kill -0 $CHILD_PID 2>/dev/null" || fail "dusk did not end"
+    wait "$CHILD_PID"
     status=$?
-    DUSK_PID=
+    CHILD_PID=
     [[ $status == "$1" ]] || fail "exit status $status, not $1: $(cat "$work/err")"
 }
 tap() { # X keysym: held long enough for the program's once-a-frame look
@@ -96,6 +88,6 @@ ended_with 3
 
 # So does SIGTERM: status 143.
 start
-kill -TERM "$DUSK_PID"
+kill -TERM "$CHILD_PID"
 ended_with 143
 echo "PASS"
