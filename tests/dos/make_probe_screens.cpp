@@ -1,21 +1,21 @@
-// Writes the probe's stored screens: one menu-sized and three large ones, so
-// that the last starts more than 64 KB into the program.
-// Every cell is white on blue; characters run through the alphabet by row.
+// Writes the probe's stored screens. Every cell is white on blue; characters
+// run through the alphabet by row.
 #include <cstdio>
 #include <string>
 
+#include "tests/dos/probe_screens.h"
+
 int main(int argc, char **argv)
 {
-    const char *names[] = {"probe_a", "probe_b", "probe_c", "probe_d"};
-    const unsigned sizes[] = {4160, 32000, 24000, 24000};
+    const char *names[PROBE_SCREEN_COUNT] = {"probe_a", "probe_b", "probe_c", "probe_d"};
     if (argc != 2)
         return 2;
-    for (int k = 0; k < 4; k++) {
+    for (int k = 0; k < PROBE_SCREEN_COUNT; k++) {
         std::string path = std::string(argv[1]) + "/" + names[k] + ".bin";
         FILE *f = std::fopen(path.c_str(), "wb");
         if (!f)
             return 1;
-        for (unsigned i = 0; i < sizes[k]; i += 2) {
+        for (unsigned i = 0; i < PROBE_SCREEN_BYTES[k]; i += 2) {
             std::fputc('A' + (i / 160 + k) % 26, f);
             std::fputc(0x1F, f);
         }

@@ -8,22 +8,17 @@
 #include "pc/dos/far.h"
 #include "pc/pc.h"
 #include "tests/dos/esc_key.h"
+#include "tests/dos/probe_screens.h"
 
 extern const uint8_t probe_a_image[], probe_b_image[], probe_c_image[], probe_d_image[];
 
-struct probe_screen {
-    far_ref image;
-    uint16_t bytes;
-};
-
 // Far references in constant data: each needs its own relocation.
-static const probe_screen screens[] = {
-    {(far_ref)probe_a_image, 4160},
-    {(far_ref)probe_b_image, 32000},
-    {(far_ref)probe_c_image, 24000},
-    {(far_ref)probe_d_image, 24000},
+static const far_ref screens[PROBE_SCREEN_COUNT] = {
+    (far_ref)probe_a_image,
+    (far_ref)probe_b_image,
+    (far_ref)probe_c_image,
+    (far_ref)probe_d_image,
 };
-static const uint8_t SCREEN_COUNT = sizeof screens / sizeof screens[0];
 
 static const uint16_t TEXT_SEGMENT = 0xB800;
 static const uint16_t SCREEN_CELLS = 2000;
@@ -48,11 +43,10 @@ int pc_main(void)
 {
     char line[64];
     char *p = line;
-    for (uint8_t k = 0; k < SCREEN_COUNT; k++) {
+    for (uint8_t k = 0; k < PROBE_SCREEN_COUNT; k++) {
         *p++ = (char)('a' + k);
         *p++ = '=';
-        p = put_hex(p, far_sum(far_segment(screens[k].image), far_offset(screens[k].image),
-                               screens[k].bytes));
+        p = put_hex(p, far_sum(far_segment(screens[k]), far_offset(screens[k]), PROBE_SCREEN_BYTES[k]));
         *p++ = ' ';
     }
     // A far reference in code, with an offset added: rows 1 to 25 of probe_d.
