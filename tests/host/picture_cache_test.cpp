@@ -6,11 +6,10 @@
 #include <memory>
 
 #include "host/window/picture_cache.h"
+#include "standard_palette.h"
 
 namespace host {
 namespace {
-
-constexpr uint8_t STANDARD_PALETTE[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 emu::Frame menu_like_frame() {
     emu::Frame f;

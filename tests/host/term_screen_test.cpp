@@ -7,11 +7,10 @@
 #include "host/terminal/cp437.h"
 #include "host/terminal/term_screen.h"
 #include "pc/emu/picture.h"
+#include "standard_palette.h"
 
 namespace host {
 namespace {
-
-constexpr uint8_t STANDARD_PALETTE[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 
 emu::Frame blank_frame() {
     emu::Frame f;
