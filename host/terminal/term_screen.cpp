@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cp437.h"
+#include "host/run/attribute_colour.h"
 #include "host/run/blink.h"
 #include "pc/emu/picture.h"
 
@@ -11,12 +12,10 @@ namespace host {
 
 namespace {
 
-constexpr uint8_t PALETTE_MASK = 0x3F;
-
 uint32_t dac_colour(const emu::Frame &f, uint8_t colour) {
-    const uint8_t *c = f.dac[f.palette[colour & 0x0F] & PALETTE_MASK];
-    return uint32_t(emu::dac_to_8bit(c[0])) << 16 | uint32_t(emu::dac_to_8bit(c[1])) << 8 |
-           emu::dac_to_8bit(c[2]);
+    uint8_t c[3];
+    attribute_rgb(f, colour, c);
+    return uint32_t(c[0]) << 16 | uint32_t(c[1]) << 8 | c[2];
 }
 
 // The text row the terminal's top row shows: the nearer whole row, ties down.

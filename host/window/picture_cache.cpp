@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/run/attribute_colour.h"
 #include "host/run/blink.h"
 
 namespace host {
@@ -14,8 +15,7 @@ constexpr uint16_t ALL_COLOURS = 0xFFFF;
 
 // The 8-bit colours of the 16 attribute colours, through the palette and the DAC.
 void colours_of(const emu::Frame &f, uint8_t out[16][3]) {
-    for (int i = 0; i < COLOURS; ++i)
-        for (int k = 0; k < 3; ++k) out[i][k] = emu::dac_to_8bit(f.dac[f.palette[i] & 0x3F][k]);
+    for (int i = 0; i < COLOURS; ++i) attribute_rgb(f, uint8_t(i), out[i]);
 }
 
 bool blank(const emu::Frame &f) { return f.graphics || !f.display_on; }
