@@ -14,8 +14,6 @@
 namespace systest {
 namespace {
 
-constexpr uint32_t BIOS_KEYBOARD = 0xF000E987;
-constexpr uint8_t KEYBOARD_VECTOR = 9;
 constexpr uint16_t SHIFT_FLAGS = 0x17, SHIFT_FLAGS_2 = 0x18, KEYBOARD_LEDS = 0x97;
 constexpr uint8_t KEY_C = 0x2E, CAPS_LOCK = 0x3A, PRINT_SCREEN = 0x37, SCROLL_LOCK = 0x46;
 
@@ -207,8 +205,8 @@ TEST(KeyboardHook, ASecondInstallAndARemoveWithNothingInstalledChangeNothing)
     std::vector<std::string> events = resource_events(pc.machine().log());
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0], "get 09");
-    EXPECT_NE(events[1], "set 09 F000E987");
-    EXPECT_EQ(events[2], "set 09 F000E987");
+    EXPECT_NE(events[1], keyboard_vector_set(BIOS_KEYBOARD));
+    EXPECT_EQ(events[2], keyboard_vector_set(BIOS_KEYBOARD));
     EXPECT_EQ(pc.machine().vector(KEYBOARD_VECTOR), BIOS_KEYBOARD);
 }
 

@@ -15,12 +15,11 @@ namespace systest {
 namespace {
 
 constexpr uint64_t FIRST_KEY = 3;
-constexpr uint8_t STARTUP_ATTR = 0x1F;  // from a cell in 0x9F under the cursor
 
 emu::StartState blinking_start(void)
 {
     emu::StartState start;
-    start.cursor_attr = 0x9F;
+    start.cursor_attr = BLINKING_CURSOR_ATTR;
     return start;
 }
 

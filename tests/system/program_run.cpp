@@ -139,6 +139,11 @@ static std::string video_call(const emu::LogEntry &e)
     }
 }
 
+std::string keyboard_vector_set(uint32_t vector)
+{
+    return format("set %02X %08X", KEYBOARD_VECTOR, vector);
+}
+
 std::vector<std::string> resource_events(const std::vector<emu::LogEntry> &log)
 {
     std::vector<std::string> events;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/emu/dos.h"
 #include "pc/emu/machine.h"
 #include "pc/pc.h"
 
@@ -38,6 +39,14 @@ constexpr uint16_t ATTRIBUTE_CONTROLLER = 0x3C0, DAC_WRITE_INDEX = 0x3C8, DAC_DA
 constexpr uint16_t BDA_ROWS_LESS_ONE = 0x84;
 // A mode set's blanks are in this attribute.
 constexpr uint8_t DEFAULT_ATTR = 0x07;
+// A start screen's cell under the cursor in blinking white on blue, and the
+// attribute the program takes from it for its blanks (the blink bit cleared).
+constexpr uint8_t BLINKING_CURSOR_ATTR = 0x9F, STARTUP_ATTR = 0x1F;
+// The keyboard vector, and the emulated BIOS's own handler that holds it at start.
+constexpr uint8_t KEYBOARD_VECTOR = 9;
+constexpr uint32_t BIOS_KEYBOARD = emu::BIOS_KEYBOARD_VECTOR;
+// The bytes a run writes to standard output.
+constexpr char SIGN_OFF[] = "dusk tundra 1997\r\n\r\n";
 
 // Scan-code bytes to send, by frame number.
 class Keys {
@@ -108,6 +117,9 @@ bool in_retrace(uint64_t dots);
 // "int10 08 bh=00" (with the registers the function reads), "get 09",
 // "set 09 F000E987", "write 18".
 std::vector<std::string> resource_events(const std::vector<emu::LogEntry> &log);
+
+// The event of resource_events that sets the keyboard vector to vector.
+std::string keyboard_vector_set(uint32_t vector);
 
 // The port accesses of a log, one line each: "in 3DA=08", "out 3C8 3C", "outw 3D4 0008".
 std::vector<std::string> port_events(const std::vector<emu::LogEntry> &log);

@@ -18,7 +18,6 @@ namespace {
 constexpr uint32_t FIRST_SEED = 1997;
 constexpr int SEEDS = 24;
 constexpr int ACTIONS = 600;
-constexpr uint8_t STARTUP_ATTR = 0x1F;
 constexpr uint64_t JUMP_SETTLES = 300;  // the longest jump, End on the tutorial, is 250 frames
 
 struct Key {
@@ -200,7 +199,7 @@ emu::StartState patterned_start(void)
     emu::StartState start;
     start.screen.assign(26 * ROW_BYTES, 0);
     for (int i = 25 * ROW_BYTES; i < 26 * ROW_BYTES; i++) start.screen[i] = uint8_t(0x30 + i % 40);
-    start.cursor_attr = 0x9F;
+    start.cursor_attr = BLINKING_CURSOR_ATTR;
     return start;
 }
 
@@ -230,7 +229,7 @@ TEST_P(RandomKeys, EveryFrameShowsAStateOfTheViewerAndEscEndsTheRun)
     ASSERT_EQ(pc.run(), 18);
     EXPECT_EQ(watcher.fault, "");
     const std::vector<uint8_t> &out = pc.machine().stdout_bytes();
-    EXPECT_EQ(std::string(out.begin(), out.end()), "dusk tundra 1997\r\n\r\n");
+    EXPECT_EQ(std::string(out.begin(), out.end()), SIGN_OFF);
     if (writer.first_esc() != 0) {
         EXPECT_GT(frames, writer.first_esc());  // no end before an Esc
     }

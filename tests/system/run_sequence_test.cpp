@@ -14,20 +14,11 @@
 namespace systest {
 namespace {
 
-constexpr uint32_t BIOS_KEYBOARD = 0xF000E987;
 constexpr uint64_t ESC_FRAME = 5;
-const std::string SIGN_OFF = "dusk tundra 1997\r\n\r\n";
 
 std::string hook_set(const std::vector<std::string> &events)
 {
     return events.size() > 1 ? events[1] : "";
-}
-
-std::string set_vector(uint32_t vector)
-{
-    char line[32];
-    std::snprintf(line, sizeof line, "set 09 %08X", vector);
-    return line;
 }
 
 // Lets two frames latch after a run, to see what the run left on the screen.
@@ -45,7 +36,7 @@ TEST(RunSequence, TakesTheMachineInOrderAndGivesItBackInReverse)
     ASSERT_EQ(pc.run(), 18);
 
     std::vector<std::string> events = resource_events(pc.machine().log());
-    ASSERT_NE(hook_set(events), set_vector(BIOS_KEYBOARD));
+    ASSERT_NE(hook_set(events), keyboard_vector_set(BIOS_KEYBOARD));
     std::vector<std::string> expected = {
         "get 09",
         hook_set(events),
@@ -56,11 +47,11 @@ TEST(RunSequence, TakesTheMachineInOrderAndGivesItBackInReverse)
         "int10 02 bh=00 dx=0000",
         "int10 01 cx=0607",
         "int10 00 al=03",
-        set_vector(BIOS_KEYBOARD),
+        keyboard_vector_set(BIOS_KEYBOARD),
         "write 18",
     };
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(pc.machine().vector(9), BIOS_KEYBOARD);
+    EXPECT_EQ(pc.machine().vector(KEYBOARD_VECTOR), BIOS_KEYBOARD);
 }
 
 TEST(RunSequence, SignsOffWithTwentyBytesAndExitStatus18)
@@ -133,7 +124,7 @@ TEST_P(StartScreen, SetsMode3OnlyWhenNeededAndClearsInTheAttributeUnderTheCursor
     std::snprintf(clear, sizeof clear, "int10 06 al=00 bh=%02X cx=0000 dx=184F", c.startup_attr);
     std::vector<std::string> rest = {"int10 01 cx=0700",          clear,
                                      "int10 02 bh=00 dx=0000",    "int10 01 cx=0607",
-                                     "int10 00 al=03",            set_vector(BIOS_KEYBOARD),
+                                     "int10 00 al=03",            keyboard_vector_set(BIOS_KEYBOARD),
                                      "write 18"};
     expected.insert(expected.end(), rest.begin(), rest.end());
     EXPECT_EQ(events, expected);
