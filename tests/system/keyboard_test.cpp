@@ -60,7 +60,7 @@ TEST(KeyboardHook, NoKeyReachesTheBiosAndTypeAheadIsKept)
 TEST(KeyboardHook, EveryInterruptReadsTheByteAcknowledgesItAndEndsTheInterrupt)
 {
     Pc pc;
-    pc.keys.bytes(3, {DOWN, DOWN | BREAK, GREY, UP, GREY, UP | BREAK, LEFT_SHIFT, LEFT_SHIFT | BREAK});
+    pc.keys.bytes(FIRST_KEY, {DOWN, DOWN | BREAK, GREY, UP, GREY, UP | BREAK, LEFT_SHIFT, LEFT_SHIFT | BREAK});
     pc.keys.tap(20, ESC);
     ASSERT_EQ(pc.run(), 18);
 
@@ -100,7 +100,7 @@ TEST_P(KeypadTwin, ActsAsItsTwin)
 {
     const TwinCase &c = GetParam();
     Pc pc;
-    pc.keys.bytes(3, c.press).bytes(4, c.release);
+    pc.keys.bytes(FIRST_KEY, c.press).bytes(FIRST_KEY + 1, c.release);
     pc.keys.tap(20, ESC);
     ASSERT_EQ(pc.run(), 18);
     EXPECT_EQ(lit_item(pc.shot(2)), 0);
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(KeyboardHook, ShiftTabActsAsTab)
 {
     Pc pc;
-    pc.keys.tap(3, HOME, 1);  // item 11, whose right link is item 4
+    pc.keys.tap(FIRST_KEY, HOME, 1);  // item 11, whose right link is item 4
     pc.keys.bytes(12, {LEFT_SHIFT, TAB}).bytes(13, {TAB | BREAK, LEFT_SHIFT | BREAK});
     pc.keys.tap(30, ESC);
     ASSERT_EQ(pc.run(), 18);

@@ -11,8 +11,6 @@
 namespace systest {
 namespace {
 
-constexpr uint64_t FIRST_KEY = 3;
-
 // Text-buffer attribute writes made in one frame: the repainting of runs.
 int paints_in(Pc &pc, uint64_t frame)
 {

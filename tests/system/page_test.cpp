@@ -14,8 +14,6 @@
 namespace systest {
 namespace {
 
-constexpr uint64_t FIRST_KEY = 3;
-
 emu::StartState blinking_start(void)
 {
     emu::StartState start;

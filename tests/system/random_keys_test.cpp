@@ -213,7 +213,7 @@ TEST_P(RandomKeys, EveryFrameShowsAStateOfTheViewerAndEscEndsTheRun)
     Pc pc(start);
     // Half the scripts begin on the tutorial, the longest page, which the
     // random walk on the menu seldom opens.
-    uint64_t first = GetParam() % 2 ? 3 : open_item(pc.keys, 2, 3) + 5;
+    uint64_t first = GetParam() % 2 ? FIRST_KEY : open_item(pc.keys, 2, FIRST_KEY) + 5;
     ScriptWriter writer(seed, first);
     uint64_t last = writer.write(pc.keys);
     for (int i = 0; i < 3; i++) pc.keys.tap(last + JUMP_SETTLES + 40 * i, ESC, 5);

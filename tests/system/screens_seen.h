@@ -47,6 +47,8 @@ int offset_seen(const Shot &shot, const uint8_t *image, int height, int previous
 // The offset of a long page in every shot, by frame number.
 std::vector<int> offsets_seen(const std::vector<Shot> &shots, const uint8_t *image, int height);
 
+// The frame of a test's first key: the keyboard is hooked and the menu is up.
+constexpr uint64_t FIRST_KEY = 3;
 // Frames from one menu key to the next: the key acts, 7 frames hold keys back.
 constexpr uint64_t MENU_KEY_GAP = 8;
 // Adds to keys the presses that take the selection from item 0 to item, one a

@@ -16,7 +16,6 @@
 namespace systest {
 namespace {
 
-constexpr uint64_t FIRST_KEY = 3;
 constexpr uint64_t SETTLE = 10;  // frames from the page's opening to its first key
 constexpr int TUTORIAL = 2;
 constexpr int STEP = 8;
