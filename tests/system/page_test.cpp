@@ -184,30 +184,34 @@ std::vector<std::string> joined(std::vector<std::vector<std::string>> parts)
     return all;
 }
 
-// From Enter's release: a retrace, light red, the clear, the page's rows.
-TEST(PageOrder, AStillPageOpensWithLightRedTheClearAndItsRows)
+struct OpeningCase {
+    const char *name;
+    int item;
+    std::vector<std::string> after_clear;
+};
+
+class PageOpening : public ::testing::TestWithParam<OpeningCase> {};
+
+// From Enter's release: a retrace, light red, the clear, then a still page's
+// rows at once, or a long page's first 25 rows after a retrace, with no fine
+// scroll written, and then one retrace wait a pass.
+TEST_P(PageOpening, OpensWithLightRedTheClearAndItsRows)
 {
+    const OpeningCase &c = GetParam();
     Pc pc;
-    uint64_t opened = open_item(pc.keys, 11, FIRST_KEY);
+    uint64_t opened = open_item(pc.keys, c.item, FIRST_KEY);
     pc.keys.tap(opened + 10, ESC);
     pc.keys.tap(opened + 30, ESC);
     ASSERT_EQ(pc.run(), 18);
-    std::vector<std::string> expected = joined({{"poll"}, LIGHT_RED, CLEAR, {"copy 0 1680"}});
+    std::vector<std::string> expected = joined({{"poll"}, LIGHT_RED, CLEAR, c.after_clear});
     EXPECT_EQ(without_irqs(program_events(pc.machine().log(), opened, opened + 9)), expected);
 }
 
-// A long page: the clear, then a retrace before its first 25 rows; the fine
-// scroll is not written; then one retrace wait a pass.
-TEST(PageOrder, ALongPageOpensWithTheClearThenARetraceThenItsFirstRows)
-{
-    Pc pc;
-    uint64_t opened = open_item(pc.keys, 1, FIRST_KEY);
-    pc.keys.tap(opened + 10, ESC);
-    pc.keys.tap(opened + 30, ESC);
-    ASSERT_EQ(pc.run(), 18);
-    std::vector<std::string> expected = joined({{"poll"}, LIGHT_RED, CLEAR, {"poll", "copy 0 2000", "poll"}});
-    EXPECT_EQ(without_irqs(program_events(pc.machine().log(), opened, opened + 9)), expected);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Pages, PageOpening,
+    ::testing::Values(OpeningCase{"still", 11, {"copy 0 1680"}},
+                      OpeningCase{"long", 1, {"poll", "copy 0 2000", "poll"}}),
+    [](const ::testing::TestParamInfo<OpeningCase> &info) { return std::string(info.param.name); });
 
 // Esc already down when the first rows are drawn: no pass of the scroll loop
 // runs, the close protocol waits for the release, the pulse colour comes back.
