@@ -7,6 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build/default}
 dusk=$build/host/run/dusk bench=$build/bench/host/frontend_bench
+source "$root/tests/host/lib.sh"
 for tool in Xvfb xdotool tmux; do command -v $tool >/dev/null || { echo "needs $tool" >&2; exit 1; }; done
 [[ -x $dusk && -x $bench ]] || { echo "build the default preset first ($dusk, $bench)" >&2; exit 1; }
 MEASURE_SECONDS=10
@@ -15,7 +16,7 @@ work=$(mktemp -d)
 socket="dusk-bench-$$"
 cleanup() {
     tmux -L "$socket" kill-server 2>/dev/null || true
-    [[ -n ${xvfb:-} ]] && kill "$xvfb" 2>/dev/null
+    [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,10 +29,7 @@ cpu_of() { # PID: per cent of one core over MEASURE_SECONDS
     awk -v d=$((after - before)) -v t="$ticks" -v s="$MEASURE_SECONDS" 'BEGIN {printf "%.1f", 100 * d / (t * s)}'
 }
 
-Xvfb :97 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=:97
-sleep 1
+start_xvfb  # on a free display, ready once it has said which
 
 # The window at its default size (4:3): the menu, then page 10 (16 rows, still).
 "$dusk" --window >/dev/null 2>&1 &
