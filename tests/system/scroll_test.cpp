@@ -272,10 +272,15 @@ struct FixtureCase {
 class FixturePage : public ::testing::TestWithParam<FixtureCase> {};
 
 // Shown from frame 2 on; every copy stays inside the image, which the
-// sanitizer sees since the image ends where its last row does.
+// sanitizer sees since the image ends where its last row does. The path is
+// checked frame by frame, so its knots must be positions the page allows.
 TEST_P(FixturePage, ScrollsOverEveryHeightTheFieldAllows)
 {
     const FixtureCase &c = GetParam();
+    for (const Knot &k : c.knots) {
+        ASSERT_EQ(k.offset % STEP, 0) << "knot at frame " << k.frame;
+        ASSERT_LE(k.offset, scroll_limit(c.height)) << "knot at frame " << k.frame;
+    }
     std::vector<uint8_t> image = numbered_rows(c.height);
     fixture = far_ref(image.data());
     fixture_height = uint8_t(c.height);
@@ -287,10 +292,6 @@ TEST_P(FixturePage, ScrollsOverEveryHeightTheFieldAllows)
 
     std::vector<int> offsets = offsets_seen(pc.shots(), image.data(), c.height);
     expect_path(offsets, base, c.knots);
-    for (size_t f = base; f < offsets.size() && f <= base + c.knots.back().frame; f++) {
-        EXPECT_EQ(offsets[f] % STEP, 0);
-        EXPECT_LE(offsets[f], scroll_limit(c.height));
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
