@@ -4,8 +4,8 @@
 # display that opens, the program goes to the terminal.
 # usage: run_options.sh RUN_SH DUSK
 set -uo pipefail
+source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
 run_sh=$1 dusk=$2
-fail() { echo "FAIL: $*"; exit 1; }
 refused() { # what, command...: status 2 and a message naming the option
     local out status
     out=$("${@:2}" 2>&1 >/dev/null)
