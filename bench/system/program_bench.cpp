@@ -64,7 +64,7 @@ void run_program(benchmark::State &state, const std::string &script_text) {
                           script.path().c_str()};
     uint64_t frames = 0;
     for (auto _ : state) {
-        int status = headless_main(6, const_cast<char **>(args), pc_main);
+        int status = headless_main(int(sizeof args / sizeof args[0]), const_cast<char **>(args), pc_main);
         if (status != 18) state.SkipWithError("the program did not end with exit status 18");
         frames += FRAMES;
     }
