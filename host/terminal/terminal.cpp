@@ -31,9 +31,10 @@ std::string too_small_message(int columns, int rows) {
         "Ctrl-F9 switches the PC off.",
     };
     std::string out = CLEAR;
-    for (int i = 0; i < 3; ++i) {
-        out += "\x1b[" + std::to_string(i + 1) + ";1H";
-        out += lines[i].substr(0, size_t(columns));
+    int row = 1;
+    for (const std::string &line : lines) {
+        out += "\x1b[" + std::to_string(row++) + ";1H";
+        out += line.substr(0, size_t(columns));
     }
     return out;
 }
