@@ -7,7 +7,13 @@ namespace {
 const uint32_t PAGE = 512;
 const uint32_t PARAGRAPH = 16;
 const uint32_t FIXED_HEADER = 0x1C;  // the relocation table follows at once
-const uint16_t MAX_ALLOC = 0xFFFF;   // DOS's usual grant: the largest block
+const uint16_t LARGEST_BLOCK = 0xFFFF;  // the most memory to ask for: DOS grants all it has
+
+// The header's 16-bit fields, by offset. Segments are relative to the load
+// segment; the checksum and overlay number stay 0.
+const size_t LAST_PAGE_BYTES = 0x02, PAGES = 0x04, RELOCATIONS = 0x06, HEADER_PARAGRAPHS = 0x08,
+             MIN_ALLOC = 0x0A, MAX_ALLOC = 0x0C, INITIAL_SS = 0x0E, INITIAL_SP = 0x10,
+             INITIAL_IP = 0x14, INITIAL_CS = 0x16, RELOCATION_TABLE = 0x18;
 
 void put16(std::vector<uint8_t> &out, size_t at, uint32_t value)
 {
@@ -31,17 +37,17 @@ std::vector<uint8_t> write_exe(const LoadModule &module)
     std::vector<uint8_t> out(header_bytes, 0);
     out[0] = 'M';
     out[1] = 'Z';
-    put16(out, 0x02, file_size % PAGE);
-    put16(out, 0x04, (file_size + PAGE - 1) / PAGE);
-    put16(out, 0x06, (uint32_t)module.fixups.size());
-    put16(out, 0x08, header_paragraphs);
-    put16(out, 0x0A, paragraphs(extra));
-    put16(out, 0x0C, MAX_ALLOC);
-    put16(out, 0x0E, 0);  // SS, relative to the load segment
-    put16(out, 0x10, module.stack_top);
-    put16(out, 0x14, module.entry);
-    put16(out, 0x16, 0);  // CS, relative to the load segment
-    put16(out, 0x18, FIXED_HEADER);
+    put16(out, LAST_PAGE_BYTES, file_size % PAGE);
+    put16(out, PAGES, (file_size + PAGE - 1) / PAGE);
+    put16(out, RELOCATIONS, (uint32_t)module.fixups.size());
+    put16(out, HEADER_PARAGRAPHS, header_paragraphs);
+    put16(out, MIN_ALLOC, paragraphs(extra));
+    put16(out, MAX_ALLOC, LARGEST_BLOCK);
+    put16(out, INITIAL_SS, 0);
+    put16(out, INITIAL_SP, module.stack_top);
+    put16(out, INITIAL_IP, module.entry);
+    put16(out, INITIAL_CS, 0);
+    put16(out, RELOCATION_TABLE, FIXED_HEADER);
     size_t at = FIXED_HEADER;
     for (uint32_t fixup : module.fixups) {
         put16(out, at, fixup % PARAGRAPH);
