@@ -58,7 +58,7 @@ int16_t pc_write_stdout(const char *text, uint16_t length)
         if (text[i] == '\n')
             chunk[used++] = '\r';
         chunk[used++] = text[i];
-        if (used >= WRITE_CHUNK - 1) {
+        if (used >= WRITE_CHUNK - 1) {  // the next LF's CR LF must still fit
             if (!write_bytes(chunk, used))
                 return -1;
             used = 0;
