@@ -22,11 +22,7 @@ int paints_in(Pc &pc, uint64_t frame)
 
 bool dac_written_in(Pc &pc, uint64_t first, uint64_t last)
 {
-    for (const emu::LogEntry &e : pc.machine().log()) {
-        if (e.kind == emu::LogEntry::PORT_OUT && e.port == DAC_WRITE_INDEX && frame_of(e) >= first && frame_of(e) <= last)
-            return true;
-    }
-    return false;
+    return accessed_in(pc.machine().log(), emu::LogEntry::PORT_OUT, DAC_WRITE_INDEX, first, last);
 }
 
 struct Press {

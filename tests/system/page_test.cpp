@@ -31,12 +31,9 @@ uint64_t menu_back(const Pc &pc, uint64_t from)
 
 bool fine_scroll_written(Pc &pc, uint64_t first, uint64_t last)
 {
-    for (const emu::LogEntry &e : pc.machine().log()) {
-        bool scroll_port = (e.kind == emu::LogEntry::PORT_OUT && e.port == ATTRIBUTE_CONTROLLER) ||
-                           (e.kind == emu::LogEntry::PORT_OUTW && e.port == CRTC_INDEX);
-        if (scroll_port && frame_of(e) >= first && frame_of(e) <= last) return true;
-    }
-    return false;
+    const std::vector<emu::LogEntry> &log = pc.machine().log();
+    return accessed_in(log, emu::LogEntry::PORT_OUT, ATTRIBUTE_CONTROLLER, first, last) ||
+           accessed_in(log, emu::LogEntry::PORT_OUTW, CRTC_INDEX, first, last);
 }
 
 class StillPage : public ::testing::TestWithParam<int> {};

@@ -116,6 +116,14 @@ bool in_retrace(uint64_t dots)
     return line >= RETRACE_FIRST_LINE && line < RETRACE_END_LINE;
 }
 
+bool accessed_in(const std::vector<emu::LogEntry> &log, emu::LogEntry::Kind kind, uint16_t port,
+                 uint64_t first, uint64_t last)
+{
+    for (const emu::LogEntry &e : log)
+        if (e.kind == kind && e.port == port && frame_of(e) >= first && frame_of(e) <= last) return true;
+    return false;
+}
+
 static std::string format(const char *pattern, unsigned a, unsigned b = 0, unsigned c = 0,
                           unsigned d = 0)
 {

@@ -112,6 +112,9 @@ private:
 uint64_t frame_of(const emu::LogEntry &entry);
 // Whether a dot time lies in a vertical retrace (lines 412 and 413).
 bool in_retrace(uint64_t dots);
+// Whether the log holds an access of kind to port made in frames first to last.
+bool accessed_in(const std::vector<emu::LogEntry> &log, emu::LogEntry::Kind kind, uint16_t port,
+                 uint64_t first, uint64_t last);
 
 // The BIOS, DOS and standard-output events of a log, one line each, in order:
 // "int10 08 bh=00" (with the registers the function reads), "get 09",
