@@ -1,5 +1,5 @@
-# Helpers of the front-end shell tests: skipping, bounded waits, the expected
-# state from the headless runner.
+# Helpers of the front-end shell tests (and of the front-end benchmarks):
+# skipping, bounded waits, the expected state from the headless runner, an Xvfb.
 SKIP=77
 
 skip() {
