@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front end in tmux: the cells it shows equal those of the
-# headless runner in the same state; the terminal is given back (main screen,
-# cursor, line discipline) after Esc on the menu and after SIGTERM.
+# headless runner in the same state; a terminal too small gets a message; the
+# terminal is given back (main screen, cursor, line discipline) after Esc on
+# the menu, Ctrl-F9, SIGTERM, SIGINT, SIGHUP and a crash, each with its status.
 # usage: terminal_tmux.sh DUSK DUSK_HEADLESS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

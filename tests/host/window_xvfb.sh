@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The window front end under Xvfb, driven by xdotool: its picture, read back
 # from the window, equals the headless runner's in the same state; losing the
-# focus releases a held key; Esc, Ctrl-F9 and SIGTERM end it with 18 (and the
-# sign-off), 3 and 143.
+# focus releases a held key; Esc, Ctrl-F9, the close button and SIGTERM end it
+# with 18 (and the sign-off), 3, 3 and 143.
 # usage: window_xvfb.sh DUSK DUSK_HEADLESS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
