@@ -25,7 +25,7 @@ const std::vector<std::vector<uint8_t>> BIOS_KEYS = {
     {CTRL, GREY, SCROLL_LOCK, GREY, SCROLL_LOCK | BREAK, CTRL | BREAK},                // Ctrl-Break
     {CTRL, ALT, DEL, DEL | BREAK, ALT | BREAK, CTRL | BREAK},                          // Ctrl-Alt-Del
     {GREY, LEFT_SHIFT, GREY, PRINT_SCREEN, GREY, PRINT_SCREEN | BREAK, GREY, LEFT_SHIFT | BREAK},
-    {PAUSE_PREFIX, CTRL, NUM_LOCK, PAUSE_PREFIX, CTRL | BREAK, NUM_LOCK | BREAK},      // Pause
+    PAUSE,
 };
 
 TEST(KeyboardHook, NoKeyReachesTheBiosAndTypeAheadIsKept)
@@ -35,7 +35,7 @@ TEST(KeyboardHook, NoKeyReachesTheBiosAndTypeAheadIsKept)
     Pc pc(start);
     uint8_t shift = pc.machine().bios_data(SHIFT_FLAGS), shift_2 = pc.machine().bios_data(SHIFT_FLAGS_2);
     uint8_t leds = pc.machine().bios_data(KEYBOARD_LEDS);
-    uint64_t frame = 3;
+    uint64_t frame = FIRST_KEY;
     for (const std::vector<uint8_t> &codes : BIOS_KEYS) {
         pc.keys.bytes(frame, codes);
         frame += 10;

@@ -31,6 +31,8 @@ constexpr uint8_t KEY_A = 0x1E;
 constexpr uint8_t BREAK = 0x80;  // a break code is the make code with bit 7 set
 constexpr uint8_t GREY = 0xE0;   // the prefix of the grey keys
 constexpr uint8_t PAUSE_PREFIX = 0xE1;
+// The Pause key's bytes: its make and break codes, all sent as it goes down.
+inline const std::vector<uint8_t> PAUSE = {PAUSE_PREFIX, CTRL, NUM_LOCK, PAUSE_PREFIX, CTRL | BREAK, NUM_LOCK | BREAK};
 
 // The ports the viewer writes, the status port it polls.
 constexpr uint16_t ATTRIBUTE_CONTROLLER = 0x3C0, DAC_WRITE_INDEX = 0x3C8, DAC_DATA = 0x3C9,

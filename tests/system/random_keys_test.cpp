@@ -31,8 +31,6 @@ const Key KEYS[] = {{UP, true},   {DOWN, true}, {LEFT, true}, {RIGHT, true}, {HO
                     {CTRL, false}, {ALT, false}, {NUM_LOCK, false}, {KEY_A, false}};
 constexpr int KEY_KINDS = sizeof KEYS / sizeof KEYS[0];
 
-const std::vector<uint8_t> PAUSE = {PAUSE_PREFIX, CTRL, NUM_LOCK, PAUSE_PREFIX, CTRL | BREAK, NUM_LOCK | BREAK};
-
 struct Held {
     uint8_t code;
     bool grey;
