@@ -5,6 +5,9 @@
 
 #include "tests/dos/probe_screens.h"
 
+static const unsigned ROW_BYTES = 160;
+static const int WHITE_ON_BLUE = 0x1F;
+
 int main(int argc, char **argv)
 {
     const char *names[PROBE_SCREEN_COUNT] = {"probe_a", "probe_b", "probe_c", "probe_d"};
@@ -16,8 +19,8 @@ int main(int argc, char **argv)
         if (!f)
             return 1;
         for (unsigned i = 0; i < PROBE_SCREEN_BYTES[k]; i += 2) {
-            std::fputc('A' + (i / 160 + k) % 26, f);
-            std::fputc(0x1F, f);
+            std::fputc('A' + (i / ROW_BYTES + k) % 26, f);
+            std::fputc(WHITE_ON_BLUE, f);
         }
         std::fclose(f);
     }
