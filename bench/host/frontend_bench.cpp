@@ -1,4 +1,4 @@
-// Measurements of the front ends on the real clock (figures in the README):
+// Measurements of the front ends on the real clock (figures in docs/figures.md):
 //   frontend_bench clock SECONDS   the emulated PC on the real clock, drawing
 //                                  nothing: frames a second, lag, stalls
 //   frontend_bench window SECONDS  the window on the menu: frames presented

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures the front ends (the README's figures): CPU on the menu and on a still
+# Measures the front ends (figures in docs/figures.md): CPU on the menu and on a still
 # page over 10 s, in the window under Xvfb and in the terminal under tmux; the
 # frame count over 60 s; key-to-frame latency.
 # usage: bench/host/run-benchmarks.sh [BUILD_DIR]   (default: build/default)
