@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "pack.h"
 #include "pack_rules.h"
@@ -23,16 +24,26 @@ SourceMap map_for(int rows)
     return map;
 }
 
-// A menu that keeps every rule: labels of 'x' in attribute 3 between blanks.
+// The end cells that the menu stores in another attribute than 3.
+const std::set<int> FIRST_ELSEWHERE = {0, 3, 6, 11};
+const std::set<int> LAST_ELSEWHERE = {0, 1, 2, 3, 10, 11};
+constexpr int LAST_ZERO = 10;
+
+// A menu that keeps every rule: labels of 'x' in attribute 3 between blanks,
+// the listed ends blanks in attribute 7, and entry 10's last a zero cell.
 Image good_menu()
 {
     Image menu(MENU_ROWS_STORED);
     for (const PageInfo &page : pages()) {
-        for (int col = page.col; col < page.col + page.width; ++col) {
-            const bool end = col == page.col || col == page.col + page.width - 1;
+        const int last = page.col + page.width - 1;
+        for (int col = page.col; col <= last; ++col) {
+            const bool end = col == page.col || col == last;
+            const bool elsewhere = col == page.col ? FIRST_ELSEWHERE.count(page.index) > 0
+                                                   : col == last && LAST_ELSEWHERE.count(page.index) > 0;
             menu.character(page.row, col) = end ? ' ' : 'x';
-            menu.attribute(page.row, col) = LABEL_ATTRIBUTE;
+            menu.attribute(page.row, col) = elsewhere ? 0x07 : LABEL_ATTRIBUTE;
         }
+        if (page.index == LAST_ZERO) menu.character(page.row, last) = 0, menu.attribute(page.row, last) = 0;
     }
     return menu;
 }
@@ -104,6 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "black background"},
         RuleCase{"label_text_in_another_attribute", "menu", [](Image &m) { m.attribute(12, 65) = 0x0B; },
                  35, 67, "attribute 03"},
+        RuleCase{"label_end_of_attribute_3_stored_elsewhere", "menu",
+                 [](Image &m) { m.attribute(0, 40) = 0x07; }, 11, 42,
+                 "entry 4's label: its first cell must be in attribute 03, as the page table gives"},
+        RuleCase{"label_end_stored_elsewhere_in_attribute_3", "menu",
+                 [](Image &m) { m.attribute(12, 71) = LABEL_ATTRIBUTE; }, 35, 73,
+                 "entry 0's label: its last cell must be in another attribute than 03"},
+        RuleCase{"label_end_of_a_zero_cell_stored_as_a_blank", "menu",
+                 [](Image &m) { m.character(1, 72) = ' ', m.attribute(1, 72) = 0x07; }, 13, 74,
+                 "entry 10's label: its last cell must be a '.' cell"},
         RuleCase{"label_inner_blank_in_another_attribute", "menu",
                  [](Image &m) { m.character(14, 62) = ' ', m.attribute(14, 62) = 0x07; }, 39, 64,
                  "attribute 03"},
@@ -122,10 +142,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PackRules, LabelEndsMayBeAnyBlankOnBlack)
 {
     Image menu = good_menu();
-    const PageInfo &entry_10 = page(10);
-    const int last = entry_10.col + entry_10.width - 1;
-    menu.character(entry_10.row, last) = 0, menu.attribute(entry_10.row, last) = 0;
     menu.character(page(0).row, page(0).col) = 0xFF, menu.attribute(page(0).row, page(0).col) = 0x0F;
+    menu.character(page(4).row, page(4).col) = 0;
     EXPECT_TRUE(check_pack_rules("menu", menu, map_for(menu.rows)).empty());
 }
 

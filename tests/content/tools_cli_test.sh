@@ -22,6 +22,13 @@ $fixtures/faulty.screen:7:1: the line has 5 cells, a row has 80"
 diff <(echo "$expected") "$work/faults.txt" || fail "faults differ"
 [[ $(cat "$work/screens.cpp") == old ]] || fail "a faulty build replaced the C++ output"
 [[ ! -e "$work/bin" ]] || fail "a faulty build wrote BIN files"
+# The shipped menu with entry 4's first cell, stored in 03, changed to a blank in 07.
+mkdir "$work/menu"
+awk 'NR == 20 { $0 = substr($0, 1, 41) "g" substr($0, 43) } { print }' "$content/menu.screen" \
+  > "$work/menu/menu.screen"
+"$compiler" "$work/menu/menu.screen" 2> "$work/label.txt" && fail "a label end in the wrong attribute passes"
+grep -qx "$work/menu/menu.screen:20:42: entry 4's label: its first cell must be in attribute 03, as the page table gives" \
+  "$work/label.txt" || fail "a label end in the wrong attribute is not reported at its place: $(cat "$work/label.txt")"
 "$compiler" "$fixtures/small.screen" 2> "$work/outside.txt" && fail "a screen outside the pack passes"
 grep -q 'small.screen:4:1: "small" is not an image of the pack' "$work/outside.txt" \
   || fail "a screen outside the pack is not reported"

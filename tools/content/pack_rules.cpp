@@ -19,6 +19,23 @@ bool is_blank(uint8_t character)
 
 bool in_colour_12(uint8_t attribute) { return (attribute & FOREGROUND_MASK) == HIGHLIGHT_COLOUR; }
 
+// The label ends that the menu's art stores in another attribute than 03: the
+// page table's runs cover them, and painting a run makes them 03, which a
+// blank on black cannot show. Every other end cell is stored in 03.
+constexpr int FIRST_CELL_ELSEWHERE[] = {0, 3, 6, 11};
+constexpr int LAST_CELL_ELSEWHERE[] = {0, 1, 2, 3, 10, 11};
+// Of those, the one stored as a cell of two zero bytes.
+constexpr int LAST_CELL_ZERO = 10;
+
+template <size_t N>
+bool listed(const int (&entries)[N], int index)
+{
+    return std::find(std::begin(entries), std::end(entries), index) != std::end(entries);
+}
+
+// How the page table says a label's end cell is stored.
+enum class EndStore { LABEL_ATTRIBUTE, ELSEWHERE, ZERO_CELL };
+
 class Checker {
 public:
     Checker(const Image &image, const SourceMap &map) : image_(image), map_(map) {}
@@ -44,7 +61,7 @@ private:
     const Image &image_;
     const SourceMap &map_;
 
-    void label_end(const PageInfo &page, int col, const char *which);
+    void label_end(const PageInfo &page, int col, const char *which, EndStore store);
 };
 
 void Checker::rows_stored(int expected)
@@ -93,8 +110,12 @@ void Checker::label(const PageInfo &page)
     }
     const int first = page.col;
     const int last = page.col + page.width - 1;
-    label_end(page, first, "first");
-    label_end(page, last, "last");
+    label_end(page, first, "first",
+              listed(FIRST_CELL_ELSEWHERE, page.index) ? EndStore::ELSEWHERE : EndStore::LABEL_ATTRIBUTE);
+    label_end(page, last, "last",
+              page.index == LAST_CELL_ZERO                ? EndStore::ZERO_CELL
+              : listed(LAST_CELL_ELSEWHERE, page.index) ? EndStore::ELSEWHERE
+                                                          : EndStore::LABEL_ATTRIBUTE);
     for (int col = first + 1; col < last; ++col)
         if (image_.attribute(page.row, col) != LABEL_ATTRIBUTE)
             at_attribute(page.row, col,
@@ -102,13 +123,20 @@ void Checker::label(const PageInfo &page)
                              "'s label text must be in attribute 03, the colour of an item not selected");
 }
 
-void Checker::label_end(const PageInfo &page, int col, const char *which)
+void Checker::label_end(const PageInfo &page, int col, const char *which, EndStore store)
 {
     const std::string label = "entry " + std::to_string(page.index) + "'s label: its " + which + " cell ";
+    const uint8_t attribute = image_.attribute(page.row, col);
     if (!is_blank(image_.character(page.row, col)))
         at_character(page.row, col, label + "must be a blank");
-    if (image_.attribute(page.row, col) & BACKGROUND_MASK)
+    if (attribute & BACKGROUND_MASK)
         at_attribute(page.row, col, label + "must be on a black background, as painting it leaves it");
+    else if (store == EndStore::LABEL_ATTRIBUTE && attribute != LABEL_ATTRIBUTE)
+        at_attribute(page.row, col, label + "must be in attribute 03, as the page table gives");
+    else if (store == EndStore::ELSEWHERE && attribute == LABEL_ATTRIBUTE)
+        at_attribute(page.row, col, label + "must be in another attribute than 03, as the page table gives");
+    else if (store == EndStore::ZERO_CELL && !image_.zero_cell(page.row, col))
+        at_attribute(page.row, col, label + "must be a '.' cell (two zero bytes), as the page table gives");
 }
 
 }  // namespace
