@@ -12,6 +12,7 @@
 #include "clock.h"
 #include "dos.h"
 #include "kbc.h"
+#include "keyboard.h"
 #include "pic.h"
 #include "vga.h"
 
@@ -38,6 +39,7 @@ struct Machine::State {
     Vga vga;
     Pic pic;
     Kbc kbc;
+    Keyboard keyboard;
     Dos dos;
     BiosKeyboard bios_keyboard;
     uint8_t bda[BIOS_DATA_BYTES] = {};
@@ -67,8 +69,13 @@ struct Machine::State {
         front_end.frame(frame);
     }
 
+    // When the keyboard's next byte reaches the controller, or NEVER.
+    uint64_t next_key_byte() const { return kbc_ready(kbc) ? keyboard_next_send(keyboard) : NEVER; }
+
     void keyboard_tick() {
-        if (kbc_tick(kbc, now)) pic_raise(pic, KEYBOARD_IRQ);
+        if (next_key_byte() > now) return;
+        kbc_receive(kbc, keyboard_send(keyboard, now));
+        pic_raise(pic, KEYBOARD_IRQ);
     }
 
     void advance_to(uint64_t t) {
@@ -91,7 +98,7 @@ struct Machine::State {
     }
 
     // The next moment at which a keyboard byte or a frame can change anything.
-    uint64_t next_outside_event() const { return std::min(next_frame_at, kbc_next_load(kbc)); }
+    uint64_t next_outside_event() const { return std::min(next_frame_at, next_key_byte()); }
 
     void idle_until(uint64_t until) {
         if (until <= now) return;
@@ -203,6 +210,7 @@ Machine::Machine(const StartState &start, FrontEnd &front_end) : state_(new Stat
     vga_init(s.vga);
     pic_init(s.pic);
     kbc_init(s.kbc);
+    keyboard_init(s.keyboard);
     dos_init(s.dos, start.stdout_fails);
     bios_keyboard_init(s.bios_keyboard, s.bda);
     apply_start(s, start);
@@ -231,7 +239,7 @@ int Machine::run(int (*entry)()) {
 void Machine::power_off() { state_->off = true; }
 bool Machine::powered_off() const { return state_->off; }
 void Machine::key_bytes(const uint8_t *bytes, size_t count) {
-    kbc_queue(state_->kbc, bytes, count);
+    keyboard_type(state_->keyboard, bytes, count);
     state_->keyboard_tick();
 }
 void Machine::set_logging(bool on) { state_->logging = on; }

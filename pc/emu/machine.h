@@ -120,8 +120,8 @@ public:
     void power_off();
     bool powered_off() const;
 
-    // Scan-code bytes from the keyboard, queued in the controller and sent one
-    // at a time, an IRQ 1 each.
+    // Scan-code bytes typed on the keyboard, which sends them one at a time, an
+    // IRQ 1 each, coalescing a backlog that grows too long (keyboard.h).
     void key_bytes(const uint8_t *bytes, size_t count);
 
     // The access log is on from the start; off, nothing more is recorded.

@@ -1,10 +1,8 @@
-// The keyboard controller alone: one byte at a time, each after the last was
-// read and acknowledged, a byte time apart.
+// The keyboard controller alone: a byte at port 0x60 until it has been read and
+// acknowledged, and only then room for the next.
 #include "pc/emu/kbc.h"
 
 #include <gtest/gtest.h>
-
-#include "pc/emu/clock.h"
 
 namespace emu {
 namespace {
@@ -25,44 +23,26 @@ protected:
     Kbc kbc;
 };
 
-TEST_F(KbcTest, SendsOneByteAtATime) {
-    const uint8_t bytes[] = {0xE0, 0x48};
-    kbc_queue(kbc, bytes, 2);
-    ASSERT_TRUE(kbc_tick(kbc, 0));
+TEST_F(KbcTest, TakesTheNextByteOnlyOnceTheLastIsReadAndAcknowledged) {
+    ASSERT_TRUE(kbc_ready(kbc));
+    kbc_receive(kbc, 0xE0);
     EXPECT_EQ(in(0x64) & 1, 1);
+    EXPECT_FALSE(kbc_ready(kbc));
     EXPECT_EQ(in(0x60), 0xE0);
     EXPECT_EQ(in(0x64) & 1, 0);
-    EXPECT_FALSE(kbc_tick(kbc, KEYBOARD_BYTE_DOTS * 10)) << "no second byte before the acknowledge";
+    EXPECT_FALSE(kbc_ready(kbc)) << "no second byte before the acknowledge";
     acknowledge();
     EXPECT_EQ(kbc.ack_pulses, 1u);
-    EXPECT_TRUE(kbc_tick(kbc, KEYBOARD_BYTE_DOTS * 10));
-    EXPECT_EQ(in(0x60), 0x48);
+    EXPECT_TRUE(kbc_ready(kbc));
 }
 
-TEST_F(KbcTest, BytesComeAByteTimeApart) {
-    const uint8_t bytes[] = {0x1E, 0x9E};
-    kbc_queue(kbc, bytes, 2);
-    ASSERT_TRUE(kbc_tick(kbc, 100));
-    in(0x60);
+TEST_F(KbcTest, AcknowledgeBeforeTheReadDoesNotMakeRoom) {
+    kbc_receive(kbc, 0x01);
     acknowledge();
-    EXPECT_EQ(kbc_next_load(kbc), 100 + KEYBOARD_BYTE_DOTS);
-    EXPECT_FALSE(kbc_tick(kbc, 100 + KEYBOARD_BYTE_DOTS - 1));
-    EXPECT_TRUE(kbc_tick(kbc, 100 + KEYBOARD_BYTE_DOTS));
+    EXPECT_FALSE(kbc_ready(kbc));
 }
 
-TEST_F(KbcTest, AcknowledgeBeforeTheReadDoesNotReleaseTheNextByte) {
-    const uint8_t bytes[] = {0x01, 0x81};
-    kbc_queue(kbc, bytes, 2);
-    kbc_tick(kbc, 0);
-    acknowledge();
-    EXPECT_EQ(kbc_next_load(kbc), NEVER);
-}
-
-TEST_F(KbcTest, NothingQueuedNothingSent) {
-    EXPECT_EQ(kbc_next_load(kbc), NEVER);
-    EXPECT_FALSE(kbc_tick(kbc, 1000));
-    EXPECT_EQ(in(0x64), 0x14);
-}
+TEST_F(KbcTest, IdleStatus) { EXPECT_EQ(in(0x64), 0x14); }
 
 }  // namespace
 }  // namespace emu

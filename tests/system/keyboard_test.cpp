@@ -15,6 +15,7 @@ namespace systest {
 namespace {
 
 constexpr uint16_t SHIFT_FLAGS = 0x17, SHIFT_FLAGS_2 = 0x18, KEYBOARD_LEDS = 0x97;
+constexpr int TUTORIAL_ITEM = 2;
 constexpr uint8_t KEY_C = 0x2E, CAPS_LOCK = 0x3A, PRINT_SCREEN = 0x37, SCROLL_LOCK = 0x46;
 
 const std::vector<std::vector<uint8_t>> BIOS_KEYS = {
@@ -208,6 +209,31 @@ TEST(KeyboardHook, ASecondInstallAndARemoveWithNothingInstalledChangeNothing)
     EXPECT_NE(events[1], keyboard_vector_set(BIOS_KEYBOARD));
     EXPECT_EQ(events[2], keyboard_vector_set(BIOS_KEYBOARD));
     EXPECT_EQ(pc.machine().vector(KEYBOARD_VECTOR), BIOS_KEYBOARD);
+}
+
+// Far more taps than the keyboard can send in time, the last of them a
+// repeat and a release: the backlog is coalesced, the release still arrives,
+// so Down does not stay held, and Esc typed after the flood closes the page.
+TEST(KeyboardFlood, NoKeyStaysHeldAndAKeyAfterTheFloodIsSeen)
+{
+    constexpr int TAPS = 1023;
+    constexpr uint64_t FLOOD = 100, SETTLED = 200, LATER = 300, CLOSE = 310;
+    Pc pc;
+    ASSERT_LT(open_item(pc.keys, TUTORIAL_ITEM, FIRST_KEY), FLOOD);
+    std::vector<uint8_t> flood;
+    for (int i = 0; i < TAPS; i++) flood.insert(flood.end(), {GREY, DOWN, GREY, DOWN | BREAK});
+    flood.insert(flood.end(), {GREY, DOWN, GREY, DOWN, GREY, DOWN | BREAK});
+    pc.keys.bytes(FLOOD, flood);
+    pc.keys.tap(CLOSE, ESC);
+    pc.keys.tap(CLOSE + 20, ESC);
+    ASSERT_EQ(pc.run(), 18);
+
+    const Item &tutorial = ITEMS[TUTORIAL_ITEM];
+    const int settled = offset_seen(pc.shot(SETTLED), tutorial.image, tutorial.height, 0);
+    ASSERT_NE(settled, NOT_SEEN);
+    EXPECT_EQ(offset_seen(pc.shot(LATER), tutorial.image, tutorial.height, settled), settled)
+        << "the page went on scrolling: Down stayed held";
+    EXPECT_TRUE(shows_menu(pc.shot(CLOSE + 10))) << "Esc after the flood did not close the page";
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+// The keyboard: the scan-code bytes a front end types, waiting to be sent to
+// the controller one at a time, each once the controller has taken the last
+// and no sooner than one byte time (KEYBOARD_BYTE_DOTS) after it.
+//
+// A real keyboard cannot be typed faster than it sends; a front end can (a
+// flood of host events, a paste). Once more than BACKLOG_BYTES wait, what
+// waits is coalesced by whole key events (a code with its prefix), so that
+// keys typed after the flood are sent soon:
+//   - a make of a key already down (a repeat) and a break of a key already up
+//     go, anywhere in the queue;
+//   - then, oldest first, a press together with its release still waiting
+//     behind it, until the backlog is back to BACKLOG_BYTES.
+// A release is never dropped without its press, so no key is left down that
+// was let go; Pause's E1 groups and prefixes without their code are kept.
+// Not modelled: the real keyboard's 16-byte buffer and its overrun code, its
+// own typematic repeat (front ends send repeats as bytes), keyboard commands
+// and their replies.
+#ifndef PC_EMU_KEYBOARD_H
+#define PC_EMU_KEYBOARD_H
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+namespace emu {
+
+constexpr size_t BACKLOG_BYTES = 64;  // 64 ms of sending
+constexpr int KEY_INDICES = 128;      // a byte with bit 7 cleared
+
+struct Keyboard {
+    std::deque<uint8_t> waiting;
+    uint8_t down[KEY_INDICES];  // as sent: 1 after a make, 0 after a break
+    int prefix_sent;            // bytes still to come of an event partly sent
+    uint64_t next_send_at;
+};
+
+void keyboard_init(Keyboard &keyboard);
+// Bytes from the front end, in order; coalesced when the backlog is too long.
+void keyboard_type(Keyboard &keyboard, const uint8_t *bytes, size_t count);
+// When the next byte may be sent, or NEVER while none waits.
+uint64_t keyboard_next_send(const Keyboard &keyboard);
+// Takes the next waiting byte, sent at time now.
+uint8_t keyboard_send(Keyboard &keyboard, uint64_t now);
+
+}  // namespace emu
+
+#endif

@@ -1,0 +1,86 @@
+// The keyboard alone: bytes sent a byte time apart, and a backlog coalesced by
+// whole key events without ever losing a release.
+#include "pc/emu/keyboard.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pc/emu/clock.h"
+
+namespace emu {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const Bytes DOWN_TAP = {0xE0, 0x50, 0xE0, 0xD0};
+const Bytes PAUSE = {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5};
+
+Bytes times(const Bytes &bytes, int n) {
+    Bytes out;
+    for (int i = 0; i < n; i++) out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+Bytes operator+(Bytes a, const Bytes &b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes drain(Keyboard &keyboard) {
+    Bytes out;
+    while (keyboard_next_send(keyboard) != NEVER) out.push_back(keyboard_send(keyboard, 0));
+    return out;
+}
+
+TEST(Keyboard, SendsAByteTimeApart) {
+    Keyboard keyboard;
+    keyboard_init(keyboard);
+    EXPECT_EQ(keyboard_next_send(keyboard), NEVER);
+    const Bytes tap = {0x1E, 0x9E};
+    keyboard_type(keyboard, tap.data(), tap.size());
+    EXPECT_EQ(keyboard_next_send(keyboard), 0u);
+    EXPECT_EQ(keyboard_send(keyboard, 100), 0x1E);
+    EXPECT_EQ(keyboard_next_send(keyboard), 100 + KEYBOARD_BYTE_DOTS);
+    EXPECT_EQ(keyboard_send(keyboard, 100 + KEYBOARD_BYTE_DOTS), 0x9E);
+    EXPECT_EQ(keyboard_next_send(keyboard), NEVER);
+}
+
+struct FloodCase {
+    const char *name;
+    Bytes sent;   // already sent before the flood
+    Bytes typed;  // in one go
+    Bytes expected;
+};
+
+class KeyboardFlood : public ::testing::TestWithParam<FloodCase> {};
+
+TEST_P(KeyboardFlood, CoalescesWhatWaits) {
+    const FloodCase &c = GetParam();
+    Keyboard keyboard;
+    keyboard_init(keyboard);
+    keyboard_type(keyboard, c.sent.data(), c.sent.size());
+    drain(keyboard);
+    keyboard_type(keyboard, c.typed.data(), c.typed.size());
+    EXPECT_EQ(drain(keyboard), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeyboardFlood,
+    ::testing::Values(
+        FloodCase{"a_backlog_within_the_limit_is_sent_as_typed", {}, times(DOWN_TAP, 16), times(DOWN_TAP, 16)},
+        FloodCase{"taps_go_oldest_first_and_the_last_release_stays", {},
+                  times(DOWN_TAP, 1023) + Bytes{0xE0, 0x50, 0xE0, 0x50, 0xE0, 0xD0}, times(DOWN_TAP, 16)},
+        FloodCase{"a_key_typed_after_the_flood_stays", {}, times(DOWN_TAP, 100) + Bytes{0x01, 0x81},
+                  times(DOWN_TAP, 15) + Bytes{0x01, 0x81}},
+        FloodCase{"a_held_keys_repeats_collapse_and_its_release_stays", {0xE0, 0x50},
+                  times({0xE0, 0x50}, 100) + Bytes{0xE0, 0xD0}, {0xE0, 0xD0}},
+        FloodCase{"a_held_key_let_go_and_pressed_again_stays_held", {0x01},
+                  Bytes{0x81, 0x01} + times(DOWN_TAP, 30), Bytes{0x81, 0x01} + times(DOWN_TAP, 15)},
+        FloodCase{"the_code_after_a_prefix_already_sent_stays", {0xE0},
+                  Bytes{0x50} + times(DOWN_TAP, 20), Bytes{0x50, 0xE0, 0xD0} + times(DOWN_TAP, 15)},
+        FloodCase{"pause_and_a_prefix_without_its_code_stay", {}, times(PAUSE, 20) + Bytes{0xE0},
+                  times(PAUSE, 20) + Bytes{0xE0}}),
+    [](const ::testing::TestParamInfo<FloodCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace emu
