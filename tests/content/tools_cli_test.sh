@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The content tools from the command line: faults reported as file:line:column
 # with no output written, round trips through BIN and ANS files, refused files,
-# and the PNG pictures.
+# the PNG pictures, and the SAUCE records of the shipped screens' exports.
 # usage: tools_cli_test.sh CONTENT_COMPILER SCREEN_TOOL FIXTURES CONTENT_DIR
 set -uo pipefail
 compiler=$1 tool=$2 fixtures=$3 content=$4
@@ -24,10 +24,11 @@ diff <(echo "$expected") "$work/faults.txt" || fail "faults differ"
 [[ ! -e "$work/bin" ]] || fail "a faulty build wrote BIN files"
 # The shipped menu with entry 4's first cell, stored in 03, changed to a blank in 07.
 mkdir "$work/menu"
-awk 'NR == 20 { $0 = substr($0, 1, 41) "g" substr($0, 43) } { print }' "$content/menu.screen" \
+line=$(grep -n '^|' "$content/menu.screen" | sed -n '2s/:.*//p')  # row 0's colour line
+awk -v line="$line" 'NR == line { $0 = substr($0, 1, 41) "g" substr($0, 43) } { print }' "$content/menu.screen" \
   > "$work/menu/menu.screen"
 "$compiler" "$work/menu/menu.screen" 2> "$work/label.txt" && fail "a label end in the wrong attribute passes"
-grep -qx "$work/menu/menu.screen:20:42: entry 4's label: its first cell must be in attribute 03, as the page table gives" \
+grep -qx "$work/menu/menu.screen:$line:42: entry 4's label: its first cell must be in attribute 03, as the page table gives" \
   "$work/label.txt" || fail "a label end in the wrong attribute is not reported at its place: $(cat "$work/label.txt")"
 "$compiler" "$fixtures/small.screen" 2> "$work/outside.txt" && fail "a screen outside the pack passes"
 grep -q 'small.screen:4:1: "small" is not an image of the pack' "$work/outside.txt" \
@@ -36,6 +37,21 @@ grep -q 'small.screen:4:1: "small" is not an image of the pack' "$work/outside.t
   && fail "outputs written from one source of thirteen"
 grep -q 'no source for the image "menu"' "$work/missing.txt" || fail "a missing image is not named"
 [[ ! -e "$work/part.cpp" ]] || fail "a C++ output from one source of thirteen"
+
+# Every shipped screen's exports name the work in their SAUCE record: ID, title,
+# author, group and a 1997 date (the text fields, 90 bytes from the record's start).
+for screen in "$content"/*.screen; do
+  for kind in bin ans; do
+    "$tool" export-$kind "$screen" "$work/shipped.$kind" || fail "export-$kind of $screen"
+    record=$(tail -c 128 "$work/shipped.$kind" | head -c 90)
+    [[ ${record:0:7} == SAUCE00 ]] || fail "$screen: the $kind export has no SAUCE record"
+    [[ ${record:7:35} =~ [^\ ] ]] || fail "$screen: the $kind export has no title"
+    [[ ${record:42:20} =~ [^\ ] ]] || fail "$screen: the $kind export has no author"
+    [[ ${record:62:20} == "dusk tundra         " ]] || fail "$screen: the $kind export's group is '${record:62:20}'"
+    [[ ${record:82:8} =~ ^1997(0[1-9]|1[0-2])(0[1-9]|[12][0-9]|3[01])$ ]] \
+      || fail "$screen: the $kind export's date is '${record:82:8}'"
+  done
+done
 
 # Round trips from the command line: the second export equals the first.
 sauce=(--group "dusk tundra" --date 19970301)
