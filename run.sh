@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs the viewer: installs whatever Debian packages are missing, builds the
-# default preset, then opens the viewer in a window where a display is set and
-# SDL can open one, in this terminal otherwise.
+# Runs the viewer: installs the Debian packages it needs that are missing,
+# builds only the program it runs (the run preset, no tests), then opens the
+# viewer in a window where a display is set and SDL can open one, in this
+# terminal otherwise.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -47,12 +48,12 @@ done
 ((fronts <= 1)) || bad "choose one of --window, --terminal and --dos"
 ((dos == 0 || ${#args[@]} == 0)) || bad "--dos takes no window options"
 
-# The build talks on stderr: standard output is the program's.
-scripts/install-deps.sh >&2
-cmake --preset default >/dev/null
+# Set-up and build talk on stderr: standard output is the program's.
 if ((dos)); then
-    cmake --build --preset default -j "$(nproc)" --target duskview >&2
-    exec pc/dos/run-dosbox.sh
+    scripts/install-deps.sh run dos >&2
+    scripts/build-quietly.sh run duskview
+    exec pc/dos/run-dosbox.sh build/run/DUSKVIEW.EXE
 fi
-cmake --build --preset default -j "$(nproc)" --target dusk >&2
-exec build/default/host/run/dusk "${args[@]}"
+scripts/install-deps.sh run >&2
+scripts/build-quietly.sh run dusk
+exec build/run/host/run/dusk "${args[@]}"

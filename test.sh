@@ -3,7 +3,7 @@
 # under ASan and UBSan, then the stages of scripts/test-stages/ (fuzzing, DOSBox).
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/install-deps.sh
+scripts/install-deps.sh --all
 jobs=$(nproc)
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
