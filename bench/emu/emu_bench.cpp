@@ -1,10 +1,12 @@
 // Headless frames a second for a retrace-paced repaint and for a key spin,
-// the time to turn a frame into pixels, and the share of a core that the
+// the time to turn a frame into pixels (a scroll step, a DAC change, an
+// unchanged frame, a whole picture for the PNG writer), and the share of a core that the
 // real clock costs while a program only polls.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 
 #include "pc/emu/machine.h"
@@ -18,6 +20,10 @@ using namespace test_programs;
 
 constexpr uint64_t HEADLESS_FRAMES = 20000;
 constexpr uint8_t KEY_A = 0x1E;
+constexpr uint8_t CURSOR_HIDDEN = 0x20;  // CRTC cursor start, bit 5
+constexpr int BLINK = 0x80;              // attribute bit 7
+constexpr uint8_t HALF_ROW = 8;          // preset row scan of a half-row step
+constexpr int PULSE_DAC = 0x0C;          // a colour of one cell in eight of the fixture
 
 // Switches the machine off when frame `last` begins; may press and release A.
 struct CountingFrontEnd : emu::VirtualClockFrontEnd {
@@ -72,27 +78,77 @@ BENCHMARK(BM_HeadlessRetracePacedRepaint)->Unit(benchmark::kMillisecond);
 void BM_HeadlessKeySpin(benchmark::State &state) { run_headless(state, spin_on_a_key, true); }
 BENCHMARK(BM_HeadlessKeySpin)->Unit(benchmark::kMillisecond);
 
-void BM_Picture(benchmark::State &state) {
+// A screen of varied text, none of it blinking, the mode 3 registers.
+emu::Frame picture_frame() {
+    emu::Frame frame;
+    for (int i = 0; i < emu::FRAME_ROWS * emu::ROW_BYTES; i += 2) {
+        frame.text[i] = uint8_t(i / 2);
+        frame.text[i + 1] = uint8_t(i / 3 & ~BLINK);
+    }
+    for (int i = 0; i < 256; ++i) frame.dac[i][0] = frame.dac[i][1] = frame.dac[i][2] = uint8_t(i & 63);
+    for (int i = 0; i < 16; ++i) frame.palette[i] = uint8_t(i);
+    frame.cursor_start = CURSOR_HIDDEN;
+    return frame;
+}
+
+// One picture per iteration from the painter, which has the previous frame's;
+// `step` makes the next frame from it.
+void paint_frames(benchmark::State &state, void (*step)(emu::Frame &, uint64_t)) {
     if (!emu::load_font()) {
         state.SkipWithError("no font");
         return;
     }
-    emu::Frame frame;
-    for (int i = 0; i < emu::FRAME_ROWS * emu::ROW_BYTES; i += 2) {
-        frame.text[i] = uint8_t(i / 2);
-        frame.text[i + 1] = uint8_t(i / 3);
+    emu::Frame frame = picture_frame();
+    emu::PicturePainter painter;
+    painter.update(frame);
+    uint64_t n = 0, lines = 0;
+    for (auto _ : state) {
+        step(frame, n++);
+        ++frame.number;
+        const emu::RowRange rows = painter.update(frame);
+        lines += uint64_t(rows.last - rows.first);
+        benchmark::DoNotOptimize(painter.pixels()[rows.first * emu::PICTURE_WIDTH]);
     }
-    for (int i = 0; i < 256; ++i) frame.dac[i][0] = frame.dac[i][1] = frame.dac[i][2] = uint8_t(i & 63);
-    for (int i = 0; i < 16; ++i) frame.palette[i] = uint8_t(i);
-    frame.pixel_panning = 3;
-    frame.preset_row_scan = 8;
+    state.counters["lines_painted"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+}
+
+// A long page gliding: half-row steps under preset row scan, then the text
+// moved up a row, as the scroller does.
+void scroll_step(emu::Frame &frame, uint64_t n) {
+    if (n % 2 == 0) {
+        frame.preset_row_scan = HALF_ROW;
+        return;
+    }
+    std::memmove(frame.text, frame.text + emu::ROW_BYTES, sizeof frame.text - emu::ROW_BYTES);
+    std::memcpy(frame.text + sizeof frame.text - emu::ROW_BYTES, frame.text, emu::ROW_BYTES);
+    frame.preset_row_scan = 0;
+}
+void BM_PictureScrollStep(benchmark::State &state) { paint_frames(state, scroll_step); }
+BENCHMARK(BM_PictureScrollStep)->Unit(benchmark::kMicrosecond);
+
+// The menu's pulse: one DAC entry, here a colour of one cell in eight.
+void pulse_step(emu::Frame &frame, uint64_t n) { frame.dac[PULSE_DAC][0] = uint8_t(n & 63); }
+void BM_PictureDacChange(benchmark::State &state) { paint_frames(state, pulse_step); }
+BENCHMARK(BM_PictureDacChange)->Unit(benchmark::kMicrosecond);
+
+void unchanged(emu::Frame &, uint64_t) {}
+void BM_PictureUnchanged(benchmark::State &state) { paint_frames(state, unchanged); }
+BENCHMARK(BM_PictureUnchanged)->Unit(benchmark::kMicrosecond);
+
+// The whole picture in 24-bit RGB, as the PNG writer takes it.
+void BM_PictureWhole(benchmark::State &state) {
+    if (!emu::load_font()) {
+        state.SkipWithError("no font");
+        return;
+    }
+    const emu::Frame frame = picture_frame();
     std::unique_ptr<emu::Picture> picture(new emu::Picture);
     for (auto _ : state) {
         emu::render(frame, *picture);
         benchmark::DoNotOptimize(picture->rgb[399][719][0]);
     }
 }
-BENCHMARK(BM_Picture)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PictureWhole)->Unit(benchmark::kMicrosecond);
 
 // A front end on the window's and the terminal's real clock, without input.
 struct RealFrontEnd : emu::FrontEnd {

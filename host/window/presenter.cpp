@@ -21,10 +21,10 @@ public:
         SDL_DestroyRenderer(renderer_);
     }
 
-    void show(const emu::Picture &picture, RowRange rows, bool) override {
+    void show(const uint32_t *pixels, emu::RowRange rows, bool) override {
         if (!rows.empty()) {
             const SDL_Rect part{0, rows.first, W, rows.last - rows.first};
-            SDL_UpdateTexture(texture_, &part, picture.rgb[rows.first], W * 3);
+            SDL_UpdateTexture(texture_, &part, pixels + rows.first * W, W * 4);
         }
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -52,9 +52,9 @@ public:
         SDL_FreeSurface(converted_);
     }
 
-    void show(const emu::Picture &picture, RowRange rows, bool full) override {
+    void show(const uint32_t *pixels, emu::RowRange rows, bool full) override {
         SDL_Surface *surface = SDL_GetWindowSurface(window_);
-        if (!surface || !surfaces_for(picture, surface)) return;
+        if (!surface || !surfaces_for(pixels, surface)) return;
         const Rect r = picture_rect(surface->w, surface->h, square_);
         if (surface != surface_ || !(r == rect_)) full = true;
         surface_ = surface;
@@ -78,11 +78,11 @@ private:
     // The picture's pixels as a surface, and a copy in the window's format, in
     // which the scaled copy is a plain stretch. A new one of either: surface_
     // is cleared so that the next show draws everything.
-    bool surfaces_for(const emu::Picture &picture, SDL_Surface *window_surface) {
-        void *pixels = const_cast<uint8_t *>(&picture.rgb[0][0][0]);
+    bool surfaces_for(const uint32_t *picture, SDL_Surface *window_surface) {
+        void *pixels = const_cast<uint32_t *>(picture);
         if (!source_ || source_->pixels != pixels) {
             SDL_FreeSurface(source_);
-            source_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, W, H, 24, W * 3, SDL_PIXELFORMAT_RGB24);
+            source_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, W, H, 32, W * 4, SDL_PIXELFORMAT_RGBA32);
             surface_ = nullptr;
         }
         const Uint32 format = window_surface->format->format;
@@ -106,7 +106,7 @@ private:
             const uint8_t *in = static_cast<const uint8_t *>(source_->pixels) + y * source_->pitch;
             uint32_t *out = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(converted_->pixels) +
                                                          y * converted_->pitch);
-            for (int x = 0; x < W; ++x, in += 3) out[x] = 0xFF000000u | in[0] << 16 | in[1] << 8 | in[2];
+            for (int x = 0; x < W; ++x, in += 4) out[x] = 0xFF000000u | in[0] << 16 | in[1] << 8 | in[2];
         }
     }
 
@@ -138,7 +138,7 @@ std::unique_ptr<Presenter> Presenter::create(SDL_Window *window, bool square_pix
     SDL_Renderer *renderer =
         SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer && !software_gl(renderer)) {
-        SDL_Texture *texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB24,
+        SDL_Texture *texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
                                                  SDL_TEXTUREACCESS_STREAMING, W, H);
         if (texture) return std::unique_ptr<Presenter>(new GpuPresenter(renderer, texture, square_pixels));
     }

@@ -9,16 +9,17 @@
 
 #include <memory>
 
-#include "picture_cache.h"
+#include "pc/emu/picture.h"
 
 namespace host {
 
 class Presenter {
 public:
     virtual ~Presenter() = default;
-    // Shows the picture, of which only `rows` changed since the last call;
-    // `full` after a resize or an expose, when the whole window is to be drawn.
-    virtual void show(const emu::Picture &picture, RowRange rows, bool full) = 0;
+    // Shows the picture (emu::PicturePainter's pixels), of which only `rows`
+    // changed since the last call; `full` after a resize or an expose, when the
+    // whole window is to be drawn.
+    virtual void show(const uint32_t *pixels, emu::RowRange rows, bool full) = 0;
     // The way chosen, for messages and measurements: "gpu" or "surface".
     virtual const char *kind() const = 0;
 

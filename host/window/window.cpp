@@ -20,7 +20,6 @@
 #include "host/run/session.h"
 #include "layout.h"
 #include "pc/emu/picture.h"
-#include "picture_cache.h"
 #include "presenter.h"
 #include "sdl_keymap.h"
 
@@ -128,7 +127,7 @@ private:
     Mailbox mailbox_;
     emu::Frame frame_;
     bool have_picture_ = false;
-    PictureCache cache_;
+    emu::PicturePainter painter_;
     int keys_fd_ = -1;                       // write end of the key pipe
     std::vector<const key_info *> held_;  // keys passed on as down
     bool done_ = false;
@@ -216,16 +215,16 @@ void SdlWindow::switch_off() {
 
 void SdlWindow::show_frame() {
     if (!mailbox_.take(frame_)) return;
-    const RowRange rows = cache_.update(frame_);
+    const emu::RowRange rows = painter_.update(frame_);
     const bool first = !have_picture_;
     have_picture_ = true;
     if (rows.empty() && !first) return;  // the same picture as the last one
-    presenter_->show(cache_.picture(), rows, first);
+    presenter_->show(painter_.pixels(), rows, first);
     if (on_present) on_present(frame_.number);
 }
 
 void SdlWindow::redraw() {
-    if (have_picture_) presenter_->show(cache_.picture(), RowRange{}, true);
+    if (have_picture_) presenter_->show(painter_.pixels(), emu::RowRange{}, true);
 }
 
 int default_scale(const Options &options) {

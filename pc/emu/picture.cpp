@@ -2,12 +2,16 @@
 // the palette registers and the DAC, preset row scan, pixel panning, blink and
 // the cursor. Blinking follows the frame number (characters: 16 frames on, 16
 // off; the cursor: 8 on, 8 off), so a picture depends on its frame alone.
+// A glyph row is expanded by a table of pixel masks straight into 32-bit
+// pixels, and only the cells whose look changed since the last frame are
+// painted again.
 // Not modelled: the colour select register and mode control bit 7 (DAC
 // indices 64-255 from the palette), the PEL mask, the overscan border,
 // underline, split screen (line compare), fonts other than 8x16 (cells of
 // other heights show the 8x16 glyphs' top lines, blank below line 16).
 #include "picture.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "font.h"
@@ -15,79 +19,283 @@
 namespace emu {
 namespace {
 
+constexpr int W = PICTURE_WIDTH, H = PICTURE_HEIGHT;
 constexpr int CELL_WIDTH = 9;
 constexpr int LINE_CELLS = TEXT_COLUMNS + 1;  // panning brings in one more cell
+constexpr int FRAME_CELLS = FRAME_ROWS * TEXT_COLUMNS;
+constexpr int COLOURS = 16;
+constexpr uint8_t ROW_SCAN_MASK = 0x1F;
+// Rows that 400 lines of one-line cells reach under the largest preset row scan.
+constexpr int MAX_ROWS = H + ROW_SCAN_MASK;
 constexpr uint8_t MODE_LINE_GRAPHICS = 0x04, MODE_BLINK = 0x08;
+constexpr uint8_t ATTR_BLINK = 0x80, ATTR_FOREGROUND = 0x0F;
 constexpr uint8_t CURSOR_OFF = 0x20;
 constexpr uint8_t LINE_GRAPHICS_FIRST = 0xC0, LINE_GRAPHICS_LAST = 0xDF;
-constexpr uint8_t PANNING_NONE = 8;
+constexpr uint8_t PANNING_NONE = 8, PANNING_MASK = 0x0F;
+constexpr uint8_t PALETTE_MASK = 0x3F;
 constexpr uint64_t CHAR_BLINK_FRAMES = 16, CURSOR_BLINK_FRAMES = 8;
+constexpr uint8_t OPAQUE = 255;
+constexpr int GLYPH_PATTERNS = 256;
+constexpr int MASK_WORD_BITS = 64;
+constexpr uint64_t ALL_CELLS[2] = {~uint64_t(0), (uint64_t(1) << (LINE_CELLS - MASK_WORD_BITS)) - 1};
+
+// Four pixels, so that a glyph row's eight take two vector operations.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+
+// The pixels of one glyph row of 8 bits: all ones where the foreground shows.
+struct GlyphMasks {
+    Pixels4 left, right;
+};
+
+// The 8 bits of `character`'s glyph on `line` of a cell `height` lines tall,
+// bit 7 leftmost: the 8x16 font for every height, blank below its 16 lines.
+inline uint8_t glyph_row(const Font &font, uint8_t character, int line, [[maybe_unused]] int height) {
+    return line < GLYPH_LINES ? font.glyph[character][line] : 0;
+}
 
 // Leftward shift in pixels of a pixel panning value in 9-dot text.
 int panning_shift(uint8_t panning) {
-    panning &= 0x0F;
+    panning &= PANNING_MASK;
     return panning < PANNING_NONE ? panning + 1 : 0;
 }
 
-// The 9 pixels of one cell's line, bit 8 leftmost.
-unsigned cell_pixels(const Font &font, uint8_t character, int line, bool line_graphics) {
-    uint8_t bits = line < GLYPH_LINES ? font.glyph[character][line] : 0;
-    unsigned ninth = (line_graphics && character >= LINE_GRAPHICS_FIRST && character <= LINE_GRAPHICS_LAST)
-                         ? (bits & 1) : 0;
-    return unsigned(bits) << 1 | ninth;
+uint32_t rgba(const uint8_t dac[3]) {
+    const uint8_t bytes[4] = {dac_to_8bit(dac[0]), dac_to_8bit(dac[1]), dac_to_8bit(dac[2]), OPAQUE};
+    uint32_t pixel;
+    std::memcpy(&pixel, bytes, sizeof pixel);
+    return pixel;
 }
 
-struct Colours {
-    uint8_t rgb[16][3];
+const uint8_t BLACK_DAC[3] = {0, 0, 0};
+
+struct Cell {
+    uint8_t character = 0, attr = 0;
+    bool operator==(const Cell &o) const { return character == o.character && attr == o.attr; }
 };
 
-Colours colours_of(const Frame &frame) {
-    Colours c;
-    for (int i = 0; i < 16; ++i) {
-        const uint8_t *dac = frame.dac[frame.palette[i] & 0x3F];
-        for (int k = 0; k < 3; ++k) c.rgb[i][k] = dac_to_8bit(dac[k]);
-    }
-    return c;
+// The cell in column col (0-80: 80 is the next row's first) of a row; blank
+// past the latched rows.
+Cell cell_at(const Frame &f, int row, int col) {
+    const int index = row * TEXT_COLUMNS + col;
+    if (row >= FRAME_ROWS || index >= FRAME_CELLS) return {};
+    return {f.text[2 * index], f.text[2 * index + 1]};
 }
 
-bool cursor_shows(const Frame &frame, int row, int col, int line) {
-    if (frame.cursor_start & CURSOR_OFF) return false;
-    if ((frame.number / CURSOR_BLINK_FRAMES) % 2) return false;
-    int start = frame.cursor_start & 0x1F, end = frame.cursor_end & 0x1F;
-    if (line < start || line > end) return false;
-    int cell = int(frame.cursor_location) - int(frame.start_address);
-    return cell == row * TEXT_COLUMNS + col;
+bool same_row_text(const Frame &a, const Frame &b, int row) {
+    if (row >= FRAME_ROWS) return true;
+    const int first = row * TEXT_COLUMNS, end = std::min(first + LINE_CELLS, FRAME_CELLS);
+    return std::memcmp(a.text + 2 * first, b.text + 2 * first, size_t(2 * (end - first))) == 0;
 }
 
-void render_line(const Frame &frame, const Font &font, const Colours &colours, int y, uint8_t *out) {
-    int height = (frame.max_scan_line & 0x1F) + 1;
-    int scan = y + (frame.preset_row_scan & 0x1F);
-    int row = scan / height, line = scan % height;
-    bool line_graphics = frame.mode_control & MODE_LINE_GRAPHICS;
-    bool blink_mode = frame.mode_control & MODE_BLINK;
-    bool blink_off = (frame.number / CHAR_BLINK_FRAMES) % 2;
-    int shift = panning_shift(frame.pixel_panning);
-    uint8_t pixels[LINE_CELLS * CELL_WIDTH][3];
-    for (int col = 0; col < LINE_CELLS; ++col) {
-        int index = row * TEXT_COLUMNS + col;
-        uint8_t character = 0, attr = 0;
-        if (row < FRAME_ROWS && index < FRAME_ROWS * TEXT_COLUMNS) {
-            character = frame.text[index * 2];
-            attr = frame.text[index * 2 + 1];
-        }
-        int fg = attr & 0x0F, bg = blink_mode ? (attr >> 4) & 7 : attr >> 4;
-        unsigned bits = cell_pixels(font, character, line, line_graphics);
-        if (blink_mode && (attr & 0x80) && blink_off) bits = 0;
-        if (col < TEXT_COLUMNS && cursor_shows(frame, row, col, line)) bits = 0x1FF;
-        for (int x = 0; x < CELL_WIDTH; ++x) {
-            const uint8_t *rgb = colours.rgb[(bits >> (CELL_WIDTH - 1 - x)) & 1 ? fg : bg];
-            std::memcpy(pixels[col * CELL_WIDTH + x], rgb, 3);
-        }
+// What every pixel depends on besides its cell and the colours.
+struct Look {
+    bool blank = true;  // display off, a graphics mode, or no font
+    int height = 16, preset = 0, shift = 0;
+    uint8_t mode = 0;  // line graphics and blink bits of the mode control
+    bool operator==(const Look &o) const {
+        return blank == o.blank && height == o.height && preset == o.preset && shift == o.shift && mode == o.mode;
     }
-    std::memcpy(out, pixels[shift], PICTURE_WIDTH * 3);
+};
+
+Look look_of(const Frame &f, const Font *font) {
+    Look look;
+    look.blank = !font || f.graphics || !f.display_on;
+    look.height = (f.max_scan_line & ROW_SCAN_MASK) + 1;
+    look.preset = f.preset_row_scan & ROW_SCAN_MASK;
+    look.shift = panning_shift(f.pixel_panning);
+    look.mode = f.mode_control & (MODE_LINE_GRAPHICS | MODE_BLINK);
+    return look;
+}
+
+// Where the cursor shows in this frame; row -1 when it does not.
+struct Cursor {
+    int row = -1, col = 0, first = 0, last = 0;  // its lines first to last
+    bool operator==(const Cursor &o) const {
+        return row == o.row && col == o.col && first == o.first && last == o.last;
+    }
+};
+
+Cursor cursor_of(const Frame &f) {
+    Cursor c;
+    if ((f.cursor_start & CURSOR_OFF) || (f.number / CURSOR_BLINK_FRAMES) % 2) return c;
+    const int first = f.cursor_start & ROW_SCAN_MASK, last = f.cursor_end & ROW_SCAN_MASK;
+    const int cell = int(f.cursor_location) - int(f.start_address);
+    if (first > last || cell < 0 || cell >= MAX_ROWS * TEXT_COLUMNS) return c;
+    return {cell / TEXT_COLUMNS, cell % TEXT_COLUMNS, first, last};
+}
+
+bool chars_hidden(const Frame &f) { return (f.number / CHAR_BLINK_FRAMES) % 2; }
+
+// A cell of the row being painted, ready for its lines.
+struct PaintCell {
+    uint32_t bg, fg_xor_bg;
+    uint8_t character;
+    bool hidden;  // blinked off
+    bool ninth;   // the ninth column repeats the eighth
+};
+
+// Nine pixels of one cell's line: the glyph row's eight, then the ninth.
+inline void expand(uint32_t *out, const GlyphMasks &masks, bool ninth, const PaintCell &cell) {
+    const Pixels4 left = (masks.left & cell.fg_xor_bg) ^ cell.bg;
+    const Pixels4 right = (masks.right & cell.fg_xor_bg) ^ cell.bg;
+    std::memcpy(out, &left, sizeof left);
+    std::memcpy(out + 4, &right, sizeof right);
+    out[8] = ninth ? cell.bg ^ cell.fg_xor_bg : cell.bg;
 }
 
 }  // namespace
+
+struct PicturePainter::State {
+    uint32_t pixels[H * W];
+    GlyphMasks masks[GLYPH_PATTERNS];
+    bool painted = false;  // pixels show `last`
+    Frame last;
+    Look look;
+    Cursor cursor;
+    uint32_t colours[COLOURS];
+    bool hidden = false;  // blinking characters hidden in `last`
+    uint64_t dirty[MAX_ROWS][2];  // bit c: cell c of the row is to be painted
+    bool row_dirty[MAX_ROWS];
+    PaintCell row_cells[LINE_CELLS];
+
+    State() {
+        for (int bits = 0; bits < GLYPH_PATTERNS; ++bits) {
+            uint32_t lanes[8];
+            for (int x = 0; x < 8; ++x) lanes[x] = (bits >> (7 - x)) & 1 ? ~0u : 0u;
+            std::memcpy(&masks[bits].left, lanes, sizeof masks[bits].left);
+            std::memcpy(&masks[bits].right, lanes + 4, sizeof masks[bits].right);
+        }
+        std::fill(pixels, pixels + H * W, rgba(BLACK_DAC));
+    }
+
+    RowRange update(const Frame &f) {
+        const Font *font = vga_font();
+        const Look now = look_of(f, font);
+        if (now.blank) return black(now);
+        uint32_t colours_now[COLOURS];
+        for (int i = 0; i < COLOURS; ++i) colours_now[i] = rgba(f.dac[f.palette[i] & PALETTE_MASK]);
+        std::memset(dirty, 0, sizeof dirty);
+        std::memset(row_dirty, 0, sizeof row_dirty);
+        if (!painted || !(now == look)) mark_all(now);
+        else mark_changes(f, now, colours_now);
+        const RowRange rows = paint(f, now, *font, colours_now);
+        painted = true;
+        last = f;
+        look = now;
+        cursor = cursor_of(f);
+        hidden = chars_hidden(f);
+        std::memcpy(colours, colours_now, sizeof colours);
+        return rows;
+    }
+
+private:
+    RowRange black(const Look &now) {
+        if (painted && look.blank) return {};
+        std::fill(pixels, pixels + H * W, rgba(BLACK_DAC));
+        painted = true;
+        look = now;
+        return {0, H};
+    }
+
+    static int first_row(const Look &l) { return l.preset / l.height; }
+    static int last_row(const Look &l) { return (H - 1 + l.preset) / l.height; }
+
+    void mark(int row, int col) {
+        dirty[row][col / MASK_WORD_BITS] |= uint64_t(1) << (col % MASK_WORD_BITS);
+        row_dirty[row] = true;
+    }
+
+    void mark_all(const Look &now) {
+        for (int row = first_row(now); row <= last_row(now); ++row) {
+            dirty[row][0] = ALL_CELLS[0];
+            dirty[row][1] = ALL_CELLS[1];
+            row_dirty[row] = true;
+        }
+    }
+
+    // The cells whose text, colours or blink changed, and the cursor's old and new cells.
+    void mark_changes(const Frame &f, const Look &now, const uint32_t colours_now[COLOURS]) {
+        uint16_t changed = 0;
+        for (int i = 0; i < COLOURS; ++i)
+            if (colours_now[i] != colours[i]) changed |= uint16_t(1u << i);
+        const bool blink_mode = now.mode & MODE_BLINK;
+        const bool blink_flips = blink_mode && chars_hidden(f) != hidden;
+        for (int row = first_row(now); row <= last_row(now); ++row) {
+            if (!changed && !blink_flips && same_row_text(f, last, row)) continue;
+            for (int col = 0; col < LINE_CELLS; ++col) {
+                const Cell cell = cell_at(f, row, col);
+                const int fg = cell.attr & ATTR_FOREGROUND, bg = background(cell.attr, blink_mode);
+                const bool recoloured = (changed >> fg & 1) || (changed >> bg & 1);
+                if (recoloured || !(cell == cell_at(last, row, col)) || (blink_flips && cell.attr & ATTR_BLINK))
+                    mark(row, col);
+            }
+        }
+        const Cursor cursor_now = cursor_of(f);
+        if (cursor_now == cursor) return;
+        if (cursor.row >= 0) mark(cursor.row, cursor.col);
+        if (cursor_now.row >= 0) mark(cursor_now.row, cursor_now.col);
+    }
+
+    static int background(uint8_t attr, bool blink_mode) { return blink_mode ? (attr >> 4) & 7 : attr >> 4; }
+
+    void prepare_row(const Frame &f, const Look &now, const uint32_t colours_now[COLOURS], int row) {
+        const bool blink_mode = now.mode & MODE_BLINK, line_graphics = now.mode & MODE_LINE_GRAPHICS;
+        const bool blinked_off = blink_mode && chars_hidden(f);
+        for (int col = 0; col < LINE_CELLS; ++col) {
+            const Cell cell = cell_at(f, row, col);
+            const uint32_t fg = colours_now[cell.attr & ATTR_FOREGROUND];
+            const uint32_t bg = colours_now[background(cell.attr, blink_mode)];
+            row_cells[col] = {bg, fg ^ bg, cell.character, blinked_off && (cell.attr & ATTR_BLINK),
+                              line_graphics && cell.character >= LINE_GRAPHICS_FIRST &&
+                                  cell.character <= LINE_GRAPHICS_LAST};
+        }
+    }
+
+    RowRange paint(const Frame &f, const Look &now, const Font &font, const uint32_t colours_now[COLOURS]) {
+        const Cursor cursor_now = cursor_of(f);
+        RowRange rows{H, 0};
+        int prepared = -1;
+        for (int y = 0; y < H; ++y) {
+            const int scan = y + now.preset, row = scan / now.height, line = scan % now.height;
+            if (!row_dirty[row]) continue;
+            if (row != prepared) prepare_row(f, now, colours_now, prepared = row);
+            const bool cursor_line = cursor_now.row == row && line >= cursor_now.first && line <= cursor_now.last;
+            paint_line(pixels + y * W, font, now, line, dirty[row], cursor_line ? cursor_now.col : -1);
+            rows.first = std::min(rows.first, y);
+            rows.last = y + 1;
+        }
+        return rows.empty() ? RowRange{} : rows;
+    }
+
+    void paint_line(uint32_t *out, const Font &font, const Look &now, int line, const uint64_t cells[2],
+                    int cursor_col) {
+        for (int word = 0; word < 2; ++word) {
+            for (uint64_t bits = cells[word]; bits; bits &= bits - 1) {
+                const int col = word * MASK_WORD_BITS + __builtin_ctzll(bits);
+                const PaintCell &cell = row_cells[col];
+                uint8_t glyph = cell.hidden ? 0 : glyph_row(font, cell.character, line, now.height);
+                bool ninth = cell.ninth && (glyph & 1);
+                if (col == cursor_col) glyph = 0xFF, ninth = true;
+                const int x = col * CELL_WIDTH - now.shift;
+                if (x >= 0 && x + CELL_WIDTH <= W) {
+                    expand(out + x, masks[glyph], ninth, cell);
+                    continue;
+                }
+                uint32_t clipped[CELL_WIDTH];
+                expand(clipped, masks[glyph], ninth, cell);
+                const int from = std::max(0, -x), to = std::min(CELL_WIDTH, W - x);
+                if (from < to) std::memcpy(out + x + from, clipped + from, sizeof(uint32_t) * size_t(to - from));
+            }
+        }
+    }
+};
+
+PicturePainter::PicturePainter() : state_(new State) {}
+PicturePainter::~PicturePainter() = default;
+
+RowRange PicturePainter::update(const Frame &frame) { return state_->update(frame); }
+
+const uint32_t *PicturePainter::pixels() const { return state_->pixels; }
 
 uint8_t dac_to_8bit(uint8_t six_bit) {
     six_bit &= 0x3F;
@@ -95,13 +303,12 @@ uint8_t dac_to_8bit(uint8_t six_bit) {
 }
 
 void render(const Frame &frame, Picture &out) {
-    const Font *font = load_font() ? vga_font() : nullptr;
-    if (!font || frame.graphics || !frame.display_on) {
-        std::memset(out.rgb, 0, sizeof out.rgb);
-        return;
-    }
-    Colours colours = colours_of(frame);
-    for (int y = 0; y < PICTURE_HEIGHT; ++y) render_line(frame, *font, colours, y, &out.rgb[y][0][0]);
+    load_font();
+    PicturePainter painter;
+    painter.update(frame);
+    const uint8_t *rgba_bytes = reinterpret_cast<const uint8_t *>(painter.pixels());
+    uint8_t *rgb = &out.rgb[0][0][0];
+    for (int i = 0; i < W * H; ++i) std::memcpy(rgb + 3 * i, rgba_bytes + 4 * i, 3);
 }
 
 }  // namespace emu

@@ -3,6 +3,7 @@
 #define PC_EMU_PICTURE_H
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "font.h"  // load_font: the picture needs the VGA font
@@ -12,6 +13,37 @@ namespace emu {
 
 constexpr int PICTURE_WIDTH = 720;
 constexpr int PICTURE_HEIGHT = 400;
+
+// Picture lines first to last - 1; empty when equal.
+struct RowRange {
+    int first = 0, last = 0;
+    bool empty() const { return first >= last; }
+};
+
+// The picture of the newest frame, kept up to date frame by frame: each
+// update repaints only the cells whose look changed since the last one (their
+// text, a colour they show, their blink, the cursor), and everything when the
+// geometry changed (a scroll step, panning, the cell height, the display
+// switched on). Front ends that draw pixels take them from here.
+class PicturePainter {
+public:
+    PicturePainter();
+    ~PicturePainter();
+    PicturePainter(const PicturePainter &) = delete;
+    PicturePainter &operator=(const PicturePainter &) = delete;
+
+    // Brings the picture up to `frame`; returns the lines whose pixels changed.
+    // Black while the VGA font is not loaded (load_font).
+    RowRange update(const Frame &frame);
+    // PICTURE_WIDTH x PICTURE_HEIGHT pixels, a line every PICTURE_WIDTH; each
+    // pixel's bytes in memory are red, green, blue and 255.
+    const uint32_t *pixels() const;
+
+    struct State;
+
+private:
+    std::unique_ptr<State> state_;
+};
 
 struct Picture {
     uint8_t rgb[PICTURE_HEIGHT][PICTURE_WIDTH][3];  // 8-bit components

@@ -1,0 +1,115 @@
+// The painter's picture, updated frame by frame, against the picture of each
+// frame painted afresh; and the lines it reports against those that changed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "pc/emu/bios_video.h"
+#include "pc/emu/picture.h"
+#include "pc/emu/vga.h"
+
+namespace emu {
+namespace {
+
+constexpr int W = PICTURE_WIDTH, H = PICTURE_HEIGHT;
+constexpr int CELL_LINES = 16;
+
+Frame menu_like_frame() {
+    Vga vga;
+    vga_init(vga);
+    uint8_t bda[256] = {};
+    bios_set_mode(vga, bda, TEXT_MODE, true);
+    Frame f;
+    vga_latch(vga, f);
+    for (int i = 0; i < FRAME_ROWS * TEXT_COLUMNS; ++i) {
+        f.text[2 * i] = uint8_t(0x20 + i % 90);
+        f.text[2 * i + 1] = uint8_t(i % 7 == 0 ? 0x0C : 0x13);  // some light red cells
+    }
+    f.text[2 * (12 * 80 + 61) + 1] = 0x1E;  // the only yellow cell, on row 12
+    for (int i = 0; i < 256; ++i) {
+        f.dac[i][0] = uint8_t(i * 7 % 64);
+        f.dac[i][1] = uint8_t(i * 13 % 64);
+        f.dac[i][2] = uint8_t(i * 29 % 64);
+    }
+    f.cursor_start = 0x07;  // start below end: no cursor
+    f.cursor_end = 0x00;
+    return f;
+}
+
+// Text rows moved up by one, as a long page's whole-row step does.
+void scroll_text_up(Frame &f) {
+    std::memmove(f.text, f.text + ROW_BYTES, sizeof f.text - ROW_BYTES);
+}
+
+RowRange rows_of(int first_row, int rows) { return {first_row * CELL_LINES, (first_row + rows) * CELL_LINES}; }
+
+struct Step {
+    const char *what;
+    std::function<void(Frame &)> change;
+    std::optional<RowRange> reported;  // the lines to be reported, where only they can change
+};
+
+TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsReported) {
+    ASSERT_TRUE(load_font());
+    const Step steps[] = {
+        {"first frame", [](Frame &) {}, RowRange{0, H}},
+        {"the same again", [](Frame &) {}, RowRange{}},
+        {"the pulse: DAC entry 60", [](Frame &f) { f.dac[60][0] = 17; }, std::nullopt},
+        {"a colour nothing shows", [](Frame &f) { f.dac[200][1] = 5; }, RowRange{}},
+        {"yellow, on one cell", [](Frame &f) { f.dac[62][2] = 9; }, rows_of(12, 1)},
+        {"a cell's text", [](Frame &f) { f.text[2 * (12 * 80 + 61)] = 'X'; }, rows_of(12, 1)},
+        {"two rows' text", [](Frame &f) { f.text[2 * (3 * 80)] = f.text[2 * (9 * 80 + 79)] = 0xDB; },
+         rows_of(2, 8)},  // row 3's first cell is row 2's 81st, which panning brings in
+        {"a half-row scroll", [](Frame &f) { f.preset_row_scan = 8; }, RowRange{0, H}},
+        {"the pulse at a half row", [](Frame &f) { f.dac[60][0] = 40; }, std::nullopt},
+        {"a whole-row step", [](Frame &f) { scroll_text_up(f), f.preset_row_scan = 0; }, RowRange{0, H}},
+        {"pixel panning", [](Frame &f) { f.pixel_panning = 3; }, RowRange{0, H}},
+        {"the cell panning brings in", [](Frame &f) { f.text[2 * (6 * 80)] = 0xB1; }, rows_of(5, 2)},
+        {"line graphics off", [](Frame &f) { f.mode_control &= ~0x04; }, RowRange{0, H}},
+        {"a blinking cell", [](Frame &f) { f.text[2 * (20 * 80 + 5) + 1] = 0x8C; }, rows_of(20, 1)},
+        {"its blink phase", [](Frame &f) { f.number += 16; }, rows_of(20, 1)},
+        {"blink off: bright backgrounds", [](Frame &f) { f.mode_control &= ~0x08; }, RowRange{0, H}},
+        {"a visible cursor", [](Frame &f) { f.cursor_start = 14, f.cursor_end = 15; }, rows_of(0, 1)},
+        {"its blink phase", [](Frame &f) { f.number += 8; }, rows_of(0, 1)},
+        {"the cursor moved", [](Frame &f) { f.number += 8, f.cursor_location = 24 * 80 + 79; },
+         rows_of(24, 1)},  // from a blinked-off cursor
+        {"the start address", [](Frame &f) { f.start_address = 80; }, rows_of(23, 2)},
+        {"8-line cells", [](Frame &f) { f.max_scan_line = 7; }, RowRange{0, H}},
+        {"display off", [](Frame &f) { f.display_on = false; }, RowRange{0, H}},
+        {"still off, colours change", [](Frame &f) { f.dac[60][0] = 1; }, RowRange{}},
+        {"display on", [](Frame &f) { f.display_on = true; }, RowRange{0, H}},
+        {"a graphics mode", [](Frame &f) { f.graphics = true; }, RowRange{0, H}},
+    };
+    PicturePainter painter;
+    auto expected = std::make_unique<Picture>();
+    auto before = std::make_unique<uint32_t[]>(W * H);
+    Frame frame = menu_like_frame();
+    for (const Step &step : steps) {
+        step.change(frame);
+        ++frame.number;
+        std::memcpy(before.get(), painter.pixels(), sizeof(uint32_t) * W * H);
+        const RowRange rows = painter.update(frame);
+        render(frame, *expected);
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(painter.pixels());
+        for (int i = 0; i < W * H; ++i) {
+            ASSERT_EQ(std::memcmp(bytes + 4 * i, &expected->rgb[0][0][0] + 3 * i, 3), 0)
+                << step.what << ": pixel " << i % W << "," << i / W;
+            ASSERT_EQ(bytes[4 * i + 3], 255) << step.what;
+        }
+        for (int y = 0; y < H; ++y) {
+            if (y >= rows.first && y < rows.last) continue;
+            ASSERT_EQ(std::memcmp(before.get() + y * W, painter.pixels() + y * W, sizeof(uint32_t) * W), 0)
+                << step.what << ": line " << y << " changed but was not reported";
+        }
+        if (step.reported) {
+            EXPECT_EQ(rows.first, step.reported->first) << step.what;
+            EXPECT_EQ(rows.last, step.reported->last) << step.what;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace emu
