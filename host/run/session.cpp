@@ -1,9 +1,11 @@
 #include "session.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "exit_status.h"
 #include "pc/pc.h"
 
 namespace host {
@@ -23,16 +25,27 @@ Session run_session(RealTimeFrontEnd &front_end) {
     return session;
 }
 
-void write_program_output(const Session &session) {
+namespace {
+
+bool write_program_output(const Session &session) {
+    signal(SIGPIPE, SIG_IGN);  // a closed pipe is a failed write, not the end
     const uint8_t *p = session.stdout_bytes.data();
     size_t left = session.stdout_bytes.size();
     while (left > 0) {
         const ssize_t n = write(STDOUT_FILENO, p, left);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
+        if (n <= 0) return false;
         p += n;
         left -= size_t(n);
     }
+    return true;
+}
+
+}  // namespace
+
+int finish_session(const Session &session) {
+    if (session.powered_off) return EXIT_POWER_OFF;
+    return write_program_output(session) ? session.exit_status : EXIT_OUTPUT_FAILED;
 }
 
 }  // namespace host

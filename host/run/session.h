@@ -36,9 +36,11 @@ private:
     emu::Machine *machine_ = nullptr;
 };
 
-// Writes the program's standard output to the process's own; call it once the
-// screen is given back.
-void write_program_output(const Session &session);
+// The process's exit status once the screen is given back: EXIT_POWER_OFF when
+// the PC was switched off; else the program's standard output is written to the
+// process's own and the status is the program's, or EXIT_OUTPUT_FAILED when that
+// write fails (a full disk, a closed pipe: SIGPIPE is ignored for it).
+int finish_session(const Session &session);
 
 }  // namespace host
 

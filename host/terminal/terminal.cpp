@@ -55,7 +55,7 @@ public:
     uint64_t idle(uint64_t, uint64_t until) override {
         for (;;) {
             const RealClock::Wake wake = clock().wait(tty_.fd(), deadline(until));
-            if (tty_.resized()) fit();
+            if (tty_.redraw_due()) fit();
             std::vector<uint8_t> bytes;
             if (wake.readable) read_keys(wake.reached, bytes);
             if (input_.pending() && wake.reached >= esc_deadline_) {
@@ -139,9 +139,7 @@ int run_terminal(const Options &) {
     TerminalFrontEnd front_end(tty, kitty, colour_depth_from(std::getenv("COLORTERM")));
     const Session session = run_session(front_end);
     tty.leave();
-    if (session.powered_off) return EXIT_POWER_OFF;
-    write_program_output(session);
-    return session.exit_status;
+    return finish_session(session);
 }
 
 }  // namespace host

@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/run/exit_status.h"
-
 namespace host {
 
 namespace {
@@ -21,15 +19,22 @@ constexpr char KITTY_PUSH[] = "\x1b[>10u";  // 2: event types, 8: every key as a
 constexpr char KITTY_POP[] = "\x1b[<u";
 constexpr char LEAVE_SEQUENCE[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
-constexpr int EXIT_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every signal whose default action ends the process: the terminal is given
+// back, then the process ends by the same signal. SIGKILL cannot be caught.
+constexpr int ENDING_SIGNALS[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,
+                                  SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2, SIGPIPE,   SIGALRM, SIGTERM,
+                                  SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSYS};
+// Room for the handlers when the fault is an exhausted stack.
+constexpr size_t SIGNAL_STACK_BYTES = 64 * 1024;
 
 // State the signal handlers read: written before the handlers go in.
 int tty_fd = -1;
 termios saved_mode;
 volatile sig_atomic_t active = 0;
 volatile sig_atomic_t kitty_pushed = 0;
-volatile sig_atomic_t winch = 0;
+volatile sig_atomic_t suspended = 0;
+volatile sig_atomic_t redraw = 0;
+alignas(16) char signal_stack[SIGNAL_STACK_BYTES];
 
 void write_all(int fd, const char *p, size_t n) {
     while (n > 0) {
@@ -41,15 +46,29 @@ void write_all(int fd, const char *p, size_t n) {
     }
 }
 
-// Async-signal-safe: only sigprocmask(), write() and tcsetattr(). The exit
-// signals wait while it runs: one that came between clearing `active` and the
-// last write would find nothing left to do and end the process with the
-// terminal half given back.
+termios raw_mode(termios mode) {
+    cfmakeraw(&mode);
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    return mode;
+}
+
+// Async-signal-safe, as is restore(): only write() and tcsetattr().
+void take() {
+    const termios raw = raw_mode(saved_mode);
+    tcsetattr(tty_fd, TCSAFLUSH, &raw);
+    write_all(tty_fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+    if (kitty_pushed) write_all(tty_fd, KITTY_PUSH, sizeof KITTY_PUSH - 1);
+    active = 1;
+}
+
+// Every other signal waits while it runs: one that came between clearing
+// `active` and the last write would find nothing left to do and end the
+// process with the terminal half given back.
 void restore() {
-    sigset_t exit_signals, before;
-    sigemptyset(&exit_signals);
-    for (int sig : EXIT_SIGNALS) sigaddset(&exit_signals, sig);
-    sigprocmask(SIG_BLOCK, &exit_signals, &before);
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
     if (active) {
         active = 0;
         if (kitty_pushed) write_all(tty_fd, KITTY_POP, sizeof KITTY_POP - 1);
@@ -59,35 +78,75 @@ void restore() {
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
-void on_exit_signal(int sig) {
-    restore();
-    _exit(EXIT_SIGNAL_BASE + sig);
-}
-
-void on_crash(int sig) {
-    restore();
-    signal(sig, SIG_DFL);
-    raise(sig);
-}
-
-void on_winch(int) { winch = 1; }
-
 void handle(int sig, void (*handler)(int)) {
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = handler;
+    sa.sa_flags = SA_ONSTACK;
     sigemptyset(&sa.sa_mask);
     sigaction(sig, &sa, nullptr);
 }
 
+void unblock(int sig) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+// The signal's own action once the terminal is back: a crash signal comes
+// again from the same instruction, any other from raise().
+void on_ending_signal(int sig) {
+    restore();
+    signal(sig, SIG_DFL);
+    raise(sig);
+    unblock(sig);
+}
+
+// Ctrl-Z: the terminal as it was while stopped; SIGCONT takes it back.
+void on_stop(int sig) {
+    restore();
+    suspended = 1;
+    signal(sig, SIG_DFL);
+    raise(sig);
+    unblock(sig);
+    handle(sig, on_stop);
+}
+
+// The shell may have changed the modes while the program was stopped: they
+// are read again as the ones to give back.
+void on_continue(int) {
+    if (suspended) {
+        suspended = 0;
+        tcgetattr(tty_fd, &saved_mode);
+        take();
+    }
+    redraw = 1;
+}
+
+void on_winch(int) { redraw = 1; }
+
 void restore_at_exit() { restore(); }
 
-termios raw_mode(termios mode) {
-    cfmakeraw(&mode);
-    mode.c_cc[VMIN] = 0;
-    mode.c_cc[VTIME] = 0;
-    return mode;
+// A signal ignored when the program started (nohup's SIGHUP) stays ignored.
+bool ignored(int sig) {
+    struct sigaction now;
+    return sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
+
+void set_handlers(void (*ending)(int), void (*stop)(int), void (*cont)(int), void (*winch)(int)) {
+    static bool ignored_at_start[NSIG];
+    static bool looked = false;
+    for (int sig : ENDING_SIGNALS) {
+        if (!looked) ignored_at_start[sig] = ignored(sig);
+        if (!ignored_at_start[sig]) handle(sig, ending);
+    }
+    looked = true;
+    handle(SIGTSTP, stop);
+    handle(SIGCONT, cont);
+    handle(SIGWINCH, winch);
+}
+
 
 }  // namespace
 
@@ -102,22 +161,19 @@ bool Tty::enter() {
     static bool at_exit_registered = false;
     if (!at_exit_registered) std::atexit(restore_at_exit);
     at_exit_registered = true;
-    for (int sig : EXIT_SIGNALS) handle(sig, on_exit_signal);
-    for (int sig : CRASH_SIGNALS) handle(sig, on_crash);
-    handle(SIGWINCH, on_winch);
-    active = 1;
-    const termios raw = raw_mode(saved_mode);
-    tcsetattr(fd, TCSAFLUSH, &raw);
-    write_all(fd, ENTER_SEQUENCE, sizeof ENTER_SEQUENCE - 1);
+    stack_t stack{};
+    stack.ss_sp = signal_stack;
+    stack.ss_size = sizeof signal_stack;
+    sigaltstack(&stack, nullptr);
+    set_handlers(on_ending_signal, on_stop, on_continue, on_winch);
+    take();
     return true;
 }
 
 void Tty::leave() {
     if (tty_fd < 0) return;
     restore();
-    for (int sig : EXIT_SIGNALS) handle(sig, SIG_DFL);
-    for (int sig : CRASH_SIGNALS) handle(sig, SIG_DFL);
-    handle(SIGWINCH, SIG_DFL);
+    set_handlers(SIG_DFL, SIG_DFL, SIG_DFL, SIG_DFL);
     kitty_pushed = 0;
     close(tty_fd);
     tty_fd = -1;
@@ -140,9 +196,9 @@ bool Tty::size(int &columns, int &rows) const {
     return true;
 }
 
-bool Tty::resized() {
-    if (!winch) return false;
-    winch = 0;
+bool Tty::redraw_due() {
+    if (!redraw) return false;
+    redraw = 0;
     return true;
 }
 

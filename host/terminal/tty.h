@@ -1,7 +1,9 @@
 // The controlling terminal for the length of a run: raw mode, the alternate
 // screen, no cursor, and (where pushed) the kitty keyboard flags; all given
-// back on every way out: the end of the run, SIGINT, SIGTERM, SIGHUP, a crash
-// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) and exit().
+// back on every way out: the end of the run, exit(), and every signal whose
+// default action ends the process, which then ends by that signal (a crash on
+// an exhausted stack too: the handlers run on a stack of their own). Ctrl-Z
+// (SIGTSTP) gives the terminal back while stopped, and SIGCONT takes it again.
 //
 // One at a time: the signal handlers restore from static state.
 #ifndef HOST_TERMINAL_TTY_H
@@ -29,8 +31,9 @@ public:
     void write(const std::string &text) const;
     // The terminal's size in cells; false when it cannot be read.
     bool size(int &columns, int &rows) const;
-    // True once after each SIGWINCH.
-    bool resized();
+    // True once after each SIGWINCH and each SIGCONT: the size or the
+    // contents of the terminal may have changed, and every cell is redrawn.
+    bool redraw_due();
 };
 
 }  // namespace host

@@ -151,9 +151,7 @@ int SdlWindow::run() {
     switch_off();  // first: when SDL's queue fails, the machine is still running
     machine.join();
     close(pipe_fds[0]);
-    if (session.powered_off) return EXIT_POWER_OFF;
-    write_program_output(session);
-    return session.exit_status;
+    return finish_session(session);
 }
 
 void SdlWindow::handle(const SDL_Event &e) {
