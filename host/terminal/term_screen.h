@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "host/terminal/sgr_colour.h"
 #include "pc/emu/machine.h"
 
 namespace host {
@@ -32,13 +33,6 @@ struct Screen {
 // off or in a graphics mode.
 void frame_to_screen(const emu::Frame &frame, Screen &out);
 
-enum class ColourDepth { TRUE_COLOUR, PALETTE_256 };
-// Truecolor when COLORTERM says so ("truecolor" or "24bit"), else 256 colours.
-ColourDepth colour_depth_from(const char *colorterm);
-// The xterm 256-colour index nearest to a colour, from the colour cube and the
-// grey ramp (16 to 255; the first 16 follow the terminal's theme).
-uint8_t nearest_256(uint32_t rgb);
-
 // Draws screens on a terminal, sending only the cells that changed.
 class Painter {
 public:
@@ -51,7 +45,6 @@ public:
     void invalidate() { valid_ = false; }
 
 private:
-    void colour(uint32_t rgb, bool background, std::string &out) const;
     ColourDepth depth_;
     Screen shown_;
     bool valid_ = false;

@@ -2,6 +2,7 @@
 // the round trips, scene-style input, and the files that must be refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -259,9 +260,11 @@ const std::string ROW(ROW_BYTES, '\x07');
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, RefusedFile,
     testing::Values(
-        RefusedCase{"ans_blink", [] { return import_ans("\x1b[5mA"); }, "bit 7"},
+        RefusedCase{"ans_blink", [] { return import_ans("\x1b[5m\nAB"); }, "byte 5 (row 1, column 0): blink"},
         RefusedCase{"ans_unknown_sgr", [] { return import_ans("\x1b[38;5;1mA"); }, "unsupported SGR parameter 38"},
-        RefusedCase{"ans_private_mode", [] { return import_ans("\x1b[?7hA"); }, "unsupported escape sequence"},
+        RefusedCase{"ans_private_mode", [] { return import_ans("AB\x1b[?7hA"); }, "byte 2 (row 0, column 2): unsupported escape sequence ESC [ ?"},
+        RefusedCase{"ans_high_byte_after_esc", [] { return import_ans("\r\nA\x1b\xff"); }, "byte 3 (row 1, column 1): unsupported escape sequence ESC 0xFF"},
+        RefusedCase{"ans_high_byte_in_csi", [] { return import_ans("\x1b[12\x9b" "A"); }, "byte 0 (row 0, column 0): unsupported escape sequence ESC [12 0x9B"},
         RefusedCase{"ans_erase_line", [] { return import_ans("A\x1b[K"); }, "unsupported escape sequence ESC [K"},
         RefusedCase{"ans_too_many_parameters", [] { return import_ans("\x1b[1;2A"); }, "unsupported escape sequence"},
         RefusedCase{"ans_erase_below", [] { return import_ans("\x1b[JA"); }, "unsupported escape sequence"},
@@ -272,7 +275,6 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"ans_more_than_255_rows", [] { return import_ans("\x1b[256;1HA"); }, "255 rows"},
         RefusedCase{"ans_wider_than_80", [] { return import_ans(with_sauce("A", 132, 1)); }, "132 columns"},
         RefusedCase{"ans_sauce_of_a_bin", [] { return import_ans(with_sauce("A", 80, 1, 5)); }, "not ANSi"},
-        RefusedCase{"ans_sauce_cut_short", [] { return import_ans(std::string("A\x1aSAUCE00abc")); }, "cut short"},
         RefusedCase{"ans_sauce_comments_missing", [] { return import_ans("A" + sauce_with_missing_comments()); }, "comment block is missing"},
         RefusedCase{"bin_not_whole_rows", [] { return import_bin(ROW + "ab", 80); }, "not whole rows"},
         RefusedCase{"bin_cut_short_sauce", [] { return import_bin(ROW + sauce_of_bin(40).substr(0, 60), 80); }, "cut short"},
@@ -287,6 +289,53 @@ INSTANTIATE_TEST_SUITE_P(
             return import_bin(rows, 80);
         }, "256 rows"}),
     [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+
+TEST(RefusedFile, MessagesAreValidUtf8WhateverTheBytes)
+{
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        try {
+            import_ans(std::string("A\x1b") + char(byte));
+            ADD_FAILURE() << byte;
+        } catch (const FormatError &error) {
+            const std::string message = error.what();
+            EXPECT_TRUE(std::all_of(message.begin(), message.end(), [](char c) { return uint8_t(c) < 0x80; }))
+                << message;
+        }
+    }
+}
+
+// Files that hold "SAUCE00" or 0x1A where a careless reader takes them for a record or its mark.
+TEST(SauceRecord, IsReadOnlyWhereSaucePutsIt)
+{
+    const Image image = sampler(false);
+    const std::string rows(image.bytes.begin(), image.bytes.end());
+    std::string id_inside = rows;
+    id_inside.replace(id_inside.size() - 100, 7, "SAUCE00");
+    const Imported plain = import_bin(id_inside, 80);
+    EXPECT_FALSE(plain.sauce);
+    EXPECT_EQ(std::string(plain.image.bytes.begin(), plain.image.bytes.end()), id_inside);
+
+    Image last_sub = image;
+    last_sub.attribute(last_sub.rows - 1, COLUMNS - 1) = 0x1A;
+    const std::string with_mark = export_bin(last_sub, named("Sub"));
+    const std::string without_mark = std::string(last_sub.bytes.begin(), last_sub.bytes.end()) + with_mark.substr(with_mark.size() - 128);
+    for (const std::string &file : {with_mark, without_mark}) {
+        const Imported imported = import_bin(file);
+        EXPECT_EQ(imported.image, last_sub);
+        ASSERT_TRUE(imported.sauce);
+        EXPECT_EQ(imported.sauce->title, "Sub");
+    }
+    const Imported text = import_ans("A SAUCE00 B");
+    EXPECT_EQ(text.image.character(0, 2), 'S');
+    EXPECT_FALSE(text.sauce);
+}
+
+TEST(SauceDate, IsARealCalendarDate)
+{
+    for (const char *good : {"19970301", "20000229", "19960229", "19991231"}) EXPECT_TRUE(is_sauce_date(good)) << good;
+    for (const char *bad : {"abc", "19971399", "19970230", "19000229", "19970001", "19970100", "1997031", "199703011", "1997-3-1"})
+        EXPECT_FALSE(is_sauce_date(bad)) << bad;
+}
 
 TEST(BinImport, ReadsARawDumpGivenItsWidth)
 {

@@ -123,6 +123,30 @@ TEST(SourceParser, CollectsEveryFaultOfAFileInOrder)
         << all_reasons(parsed);
 }
 
+TEST(SourceParser, KeepsTheFirstFaultsInFileOrderAndCountsTheRest)
+{
+    std::string source = "colour a 07\n";
+    for (int i = 0; i < 1000; ++i) source += "x\n";
+    source += "rows 1\n";  // late, so its fault is found last but stands at line 1002
+    const ParsedScreen parsed = parse_screen(source);
+    ASSERT_EQ(parsed.faults.size(), MAX_REPORTED_FAULTS);
+    EXPECT_EQ(parsed.faults.front().line, 2);
+    EXPECT_EQ(parsed.faults.back().line, 51);
+    EXPECT_EQ(parsed.more_faults, 1000 - MAX_REPORTED_FAULTS + 2) << "the other x lines, the late rows line and the count";
+}
+
+TEST(SourceParser, StrayBytesAreOneFaultALineAndRowsPast255AreNotKept)
+{
+    EXPECT_EQ(parse_screen(HEADER + "|" + std::string(5000, '\xff') + "|\n" + row("", 'a')).faults.size(), 2u)
+        << "invalid UTF-8 once, and the cell count";
+    std::string source = HEADER;
+    for (int i = 0; i < 300; ++i) source += BLANK_ROW;
+    const ParsedScreen parsed = parse_screen(source);
+    EXPECT_EQ(parsed.image.rows, MAX_ROWS);
+    ASSERT_EQ(parsed.faults.size(), 1u);
+    EXPECT_EQ(parsed.faults[0].reason, "300 rows follow, the rows line gives 1");
+}
+
 TEST(SourceParser, AcceptsWindowsLineEnds)
 {
     std::string source = HEADER + BLANK_ROW;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The content tools from the command line: faults reported as file:line:column
-# with no output written, round trips through BIN and ANS files, refused files,
-# the PNG pictures, and the SAUCE records of the shipped screens' exports.
-# usage: tools_cli_test.sh CONTENT_COMPILER SCREEN_TOOL FIXTURES CONTENT_DIR
+# with no output written, all or nothing when a write fails, outputs that are
+# not files, round trips through BIN and ANS files, refused files, the PNG
+# pictures, the SAUCE records of the shipped screens' exports, show, --help
+# and --version.
+# usage: tools_cli_test.sh CONTENT_COMPILER SCREEN_TOOL FIXTURES CONTENT_DIR VERSION
 set -uo pipefail
-compiler=$1 tool=$2 fixtures=$3 content=$4
+compiler=$1 tool=$2 fixtures=$3 content=$4 version=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -53,6 +55,53 @@ for screen in "$content"/*.screen; do
   done
 done
 
+# A write that fails changes no output: every one is written beside its place
+# first, and all are moved into place only when each was written whole.
+pack=$work/pack
+"$compiler" --cpp "$pack/screens.cpp" --bin-dir "$pack/bin" "$content"/*.screen || fail "the pack does not compile"
+for file in "$pack/screens.cpp" "$pack"/bin/*.bin; do echo old > "$file"; done
+rm "$pack/bin/entry_5.bin" && mkdir "$pack/bin/entry_5.bin"
+"$compiler" --cpp "$pack/screens.cpp" --bin-dir "$pack/bin" "$content"/*.screen 2> "$work/folder.txt"
+[[ $? -eq 1 ]] || fail "a folder in an output's place is not a fault"
+grep -q "entry_5.bin: is a folder" "$work/folder.txt" || fail "the folder in the way is not named: $(cat "$work/folder.txt")"
+rmdir "$pack/bin/entry_5.bin"
+# A full disk, as a file size limit: the bins fit, the C++ arrays do not.
+(trap '' XFSZ; ulimit -f 100; "$compiler" --cpp "$pack/screens.cpp" --bin-dir "$pack/bin" "$content"/*.screen 2> "$work/full.txt")
+[[ $? -eq 1 ]] || fail "a failed write is not a fault"
+grep -q "screens.cpp.*cannot be written" "$work/full.txt" || fail "the failed write is not named: $(cat "$work/full.txt")"
+for file in "$pack/screens.cpp" "$pack"/bin/*.bin; do
+  [[ $(cat "$file") == old ]] || fail "$(basename "$file") was replaced by a build whose writes failed"
+done
+[[ $(ls "$pack/bin" | wc -l) -eq 12 ]] || fail "a failed build left files behind: $(ls "$pack/bin")"
+
+# Outputs that are not regular files are written in place; a symlink is kept
+# and its target written; "-" is standard output; an export never overwrites its input.
+"$tool" export-bin "$fixtures/small.screen" "$work/plain.bin" --date 19970301 || fail "export-bin"
+mkfifo "$work/fifo"
+timeout 10 cat "$work/fifo" > "$work/from-fifo" &  # a reader that cannot wait forever
+"$tool" export-bin "$fixtures/small.screen" "$work/fifo" --date 19970301 || fail "export-bin into a FIFO"
+wait
+[[ -p $work/fifo ]] || fail "the FIFO was replaced"
+cmp -s "$work/plain.bin" "$work/from-fifo" || fail "the FIFO's reader got other bytes"
+echo old > "$work/target.bin"
+ln -s target.bin "$work/link.bin"
+ln -s new-target.bin "$work/dangling.bin"
+for link in link dangling; do
+  "$tool" export-bin "$fixtures/small.screen" "$work/$link.bin" --date 19970301 || fail "export-bin over the $link symlink"
+  [[ -L $work/$link.bin ]] || fail "the $link symlink was replaced"
+done
+cmp -s "$work/plain.bin" "$work/target.bin" || fail "the symlink's target was not written"
+cmp -s "$work/plain.bin" "$work/new-target.bin" || fail "the dangling symlink's target was not made"
+"$tool" export-bin "$fixtures/small.screen" - --date 19970301 > "$work/stdout.bin" || fail "export-bin to -"
+cmp -s "$work/plain.bin" "$work/stdout.bin" || fail "- is not standard output"
+cp "$fixtures/small.screen" "$work/self.screen"
+ln -s self.screen "$work/self-link.ans"
+for out in self.screen self-link.ans; do
+  "$tool" export-ans "$work/self.screen" "$work/$out" 2> "$work/self.txt" && fail "export-ans over its own input ($out)"
+  grep -q "is the input" "$work/self.txt" || fail "an export over its input is not explained: $(cat "$work/self.txt")"
+done
+cmp -s "$fixtures/small.screen" "$work/self.screen" || fail "an export overwrote its own input"
+
 # Round trips from the command line: the second export equals the first.
 sauce=(--group "dusk tundra" --date 19970301)
 "$tool" export-bin "$fixtures/small.screen" "$work/a.bin" "${sauce[@]}" || fail "export-bin"
@@ -84,6 +133,10 @@ refuse "an unknown escape" import-ans "$work/private.ans"
 printf 'frost\033[1;3' > "$work/cut.ans"
 refuse "a cut-short escape" import-ans "$work/cut.ans"
 refuse "a missing file" import-ans "$work/missing.ans"
+refuse "a folder" import-bin "$work/pack"
+grep -q "is a folder" "$work/error.txt" || fail "import-bin of a folder does not say so: $(cat "$work/error.txt")"
+"$compiler" "$work/pack" 2> "$work/error.txt"
+[[ $? -eq 1 ]] && grep -q "pack: is a folder" "$work/error.txt" || fail "content-compiler on a folder: $(cat "$work/error.txt")"
 "$tool" export-bin "$fixtures/faulty.screen" "$work/out.bin" 2> /dev/null && fail "export of a faulty source"
 [[ ! -e "$work/out.bin" ]] || fail "export of a faulty source wrote a file"
 "$tool" frobnicate 2> /dev/null
@@ -94,6 +147,14 @@ for width in 80x x80 ""; do
   [[ ! -e "$work/out.screen" ]] || fail "--width '$width' wrote a file"
 done
 
+# SAUCE dates: real ones only.
+for date in abc 19971399 19970230 1997031; do
+  "$tool" export-bin "$fixtures/small.screen" "$work/dated.bin" --date "$date" 2> /dev/null
+  [[ $? -eq 2 ]] || fail "--date $date is not a usage error"
+done
+[[ ! -e "$work/dated.bin" ]] || fail "a refused date wrote a file"
+"$tool" export-bin "$fixtures/small.screen" "$work/dated.bin" --date 20000229 || fail "--date 20000229 refused"
+
 # Pictures: 720 pixels wide, 16 lines a row.
 "$tool" export-png "$fixtures/small.screen" "$work/small.png" || fail "export-png"
 header=$(od -An -tx1 -N24 "$work/small.png" | tr -d ' \n')
@@ -101,6 +162,28 @@ header=$(od -An -tx1 -N24 "$work/small.png" | tr -d ' \n')
 "$tool" render-all "$fixtures" "$work/pictures" > /dev/null 2>&1
 [[ -s "$work/pictures/small.png" ]] || fail "render-all drew no small.png"
 [[ ! -e "$work/pictures/faulty.png" ]] || fail "render-all drew a faulty source"
+
+# show: UTF-8 lines of 80 columns, one a row, in 24-bit or 256 colours, with no SAUCE.
+COLORTERM=truecolor "$tool" show "$fixtures/small.screen" > "$work/true.txt" || fail "show"
+COLORTERM= "$tool" show "$fixtures/small.screen" > "$work/256.txt" || fail "show in 256 colours"
+iconv -f UTF-8 -t UTF-8 "$work/true.txt" > /dev/null || fail "show wrote invalid UTF-8"
+widths=$(sed 's/\x1b\[[0-9;]*m//g' "$work/true.txt" | LC_ALL=C.UTF-8 bash -c 'while IFS= read -r line; do echo ${#line}; done' | sort -u)
+[[ $widths == 80 && $(wc -l < "$work/true.txt") -eq 3 ]] || fail "show's lines are not 3 of 80 columns: $widths"
+grep -q $'\x1b\[38;2;' "$work/true.txt" || fail "show with COLORTERM=truecolor is not 24-bit"
+grep -q $'\x1b\[38;5;' "$work/256.txt" && ! grep -q $'\x1b\[38;2;' "$work/256.txt" || fail "show without COLORTERM is not 256 colours"
+grep -q "frost" "$work/true.txt" && ! grep -q SAUCE "$work/true.txt" || fail "show's text"
+COLORTERM=truecolor "$tool" show "$work/a.ans" > "$work/ans.txt" || fail "show of an ANS"
+cmp -s "$work/true.txt" "$work/ans.txt" || fail "show of the exported ANS differs from show of its source"
+
+# --help and -h answer on standard output with status 0; --version gives the project's version.
+for program in "$compiler" "$tool"; do
+  name=$(basename "$program")
+  for option in --help -h; do
+    out=$("$program" $option) || fail "$name $option: status $?"
+    [[ $out == usage:* ]] || fail "$name $option prints no usage"
+  done
+  [[ $("$program" --version) == "$name $version" ]] || fail "$name --version: $("$program" --version)"
+done
 
 [[ $failures -eq 0 ]] && echo "all passed"
 exit $((failures > 0))

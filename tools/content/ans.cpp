@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace content {
@@ -81,6 +82,8 @@ public:
     void carriage_return() { col_ = 0; }
     void line_feed() { move_to(row_ + 1, 0); }
     Image image(int minimum_rows) const;
+    int row() const { return row_; }
+    int col() const { return col_; }
 
 private:
     int width_;
@@ -111,8 +114,7 @@ void Terminal::glyph(uint8_t character)
     if (row_ >= MAX_ROWS) throw FormatError("the ANS draws more than 255 rows");
     const uint8_t attr = attribute();
     if (attr & BLINK_BIT)
-        throw FormatError("row " + std::to_string(row_) + ", column " + std::to_string(col_) +
-                          ": blink (a bright background) needs attribute bit 7, which a screen cannot hold");
+        throw FormatError("blink (a bright background) needs attribute bit 7, which a screen cannot hold");
     canvas_.character(row_, col_) = character;
     canvas_.attribute(row_, col_) = attr;
     rows_used_ = std::max(rows_used_, row_ + 1);
@@ -191,7 +193,9 @@ void Terminal::escape(std::string_view sequence)
     case 'm': select_graphic_rendition(p); break;
     case 'J':
         if (p[0] != 2) unsupported();
-        canvas_ = Image(MAX_ROWS), rows_used_ = 0, row_ = col_ = 0;
+        // Only the rows drawn on need clearing, so a run of erases costs nothing.
+        std::fill_n(canvas_.bytes.begin(), size_t(rows_used_) * ROW_BYTES, 0);
+        rows_used_ = 0, row_ = col_ = 0;
         break;
     case 's': saved_row_ = row_, saved_col_ = col_; break;
     case 'u': row_ = saved_row_, col_ = saved_col_; break;
@@ -211,17 +215,30 @@ Image Terminal::image(int minimum_rows) const
 bool is_parameter(char c) { return (c >= '0' && c <= '9') || c == ';'; }
 bool is_final(char c) { return c >= 0x40 && c <= 0x7E; }
 
+constexpr char FIRST_VISIBLE = 0x21, LAST_VISIBLE = 0x7E;
+
+// A byte of an escape as a message can hold it: visible ASCII as itself, any
+// other as hex, so a message is always valid UTF-8.
+std::string shown(char byte)
+{
+    if (byte >= FIRST_VISIBLE && byte <= LAST_VISIBLE) return std::string(1, byte);
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02X", unsigned(uint8_t(byte)));
+    return text;
+}
+
 // The index just past the escape sequence that starts at `start`.
 size_t read_escape(std::string_view data, size_t start, Terminal &terminal)
 {
     if (start + 1 >= data.size()) throw FormatError("an escape sequence is cut short at the end");
     if (data[start + 1] != CSI_SECOND)
-        throw FormatError("unsupported escape sequence ESC " + std::string(1, data[start + 1]));
+        throw FormatError("unsupported escape sequence ESC " + shown(data[start + 1]));
     size_t end = start + 2;
     while (end < data.size() && is_parameter(data[end])) ++end;
     if (end == data.size()) throw FormatError("an escape sequence is cut short at the end");
     if (!is_final(data[end]))
-        throw FormatError("unsupported escape sequence ESC [" + std::string(data.substr(start + 2, end - start - 1)));
+        throw FormatError("unsupported escape sequence ESC [" + std::string(data.substr(start + 2, end - start - 2)) +
+                          " " + shown(data[end]));
     terminal.escape(data.substr(start + 2, end - start - 1));
     return end + 1;
 }
@@ -248,6 +265,23 @@ Geometry geometry_of(const std::optional<Sauce> &sauce)
     if (sauce->tinfo[0] > 0) geometry.width = sauce->tinfo[0];
     geometry.rows = sauce->tinfo[1];
     return geometry;
+}
+
+// Draws what starts at byte `i`: an escape sequence or one byte; returns where
+// the next begins (the end at the end-of-file byte).
+size_t draw(std::string_view data, size_t i, Terminal &terminal)
+{
+    const char byte = data[i];
+    if (byte == END_OF_FILE) return data.size();
+    if (byte == ESC) return read_escape(data, i, terminal);
+    if (byte == '\r') {
+        terminal.carriage_return();
+    } else if (byte == '\n') {
+        terminal.line_feed();
+    } else {
+        terminal.glyph(uint8_t(byte));
+    }
+    return i + 1;
 }
 
 }  // namespace
@@ -279,20 +313,12 @@ Imported import_ans(std::string_view file)
     Terminal terminal(geometry.width);
     const std::string_view data = split.data;
     for (size_t i = 0; i < data.size();) {
-        const char byte = data[i];
-        if (byte == END_OF_FILE) break;
-        if (byte == ESC) {
-            i = read_escape(data, i, terminal);
-            continue;
+        try {
+            i = draw(data, i, terminal);
+        } catch (const FormatError &error) {
+            throw FormatError("byte " + std::to_string(i) + " (row " + std::to_string(terminal.row()) + ", column " +
+                              std::to_string(terminal.col()) + "): " + error.what());
         }
-        if (byte == '\r') {
-            terminal.carriage_return();
-        } else if (byte == '\n') {
-            terminal.line_feed();
-        } else {
-            terminal.glyph(uint8_t(byte));
-        }
-        ++i;
     }
     return {terminal.image(geometry.rows), split.sauce};
 }

@@ -10,6 +10,10 @@
 
 namespace content {
 
+// The largest ANS worth reading: 255 rows with a colour change at every cell
+// take under 400 KB.
+constexpr size_t MAX_ANS_BYTES = 1 << 20;
+
 struct ExportedAns {
     std::string bytes;
     // Cells whose character is one of the four control codes ANS cannot carry
@@ -25,7 +29,8 @@ ExportedAns export_ans(const Image &image, const Sauce &info);
 // Reads CP437 text with SGR colours (bold as bright foreground, blink as
 // attribute bit 7), CUU, CUD, CUF, CUB, CUP, ED 2, SCP, RCP, CR and LF. Cells
 // never written are two zero bytes. Throws FormatError on an unknown or cut
-// short escape, a width over 80, attribute bit 7 or more than 255 rows.
+// short escape, a width over 80, attribute bit 7 or more than 255 rows; the
+// message gives the byte offset and the cursor's row and column (from 0).
 Imported import_ans(std::string_view file);
 
 }  // namespace content

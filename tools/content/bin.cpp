@@ -49,7 +49,10 @@ Imported import_bin(std::string_view file, int width_without_sauce)
         width = split.sauce->file_type * 2;
     }
     check_width(width);
-    const size_t size = split.data.size();
+    std::string_view data = split.data;
+    // A last byte of 0x1A is the end-of-file byte when the rows are whole without it.
+    if (data.size() % ROW_BYTES == 1 && data.back() == END_OF_FILE) data.remove_suffix(1);
+    const size_t size = data.size();
     if (size == 0 || size % ROW_BYTES != 0)
         throw FormatError("the BIN holds " + std::to_string(size) + " bytes, not whole rows of " +
                           std::to_string(ROW_BYTES) + " (cut short?)");
@@ -57,7 +60,7 @@ Imported import_bin(std::string_view file, int width_without_sauce)
         throw FormatError("the BIN holds " + std::to_string(size / ROW_BYTES) + " rows; a screen has " +
                           std::to_string(MAX_ROWS) + " at most");
     Imported imported{Image(int(size / ROW_BYTES)), split.sauce};
-    imported.image.bytes.assign(split.data.begin(), split.data.end());
+    imported.image.bytes.assign(data.begin(), data.end());
     check_attributes(imported.image);
     return imported;
 }

@@ -13,6 +13,9 @@ namespace content {
 // The width the scene's tools assume for a BIN without SAUCE.
 constexpr int BIN_WIDTH_WITHOUT_SAUCE = 160;
 
+// The largest BIN a screen can come from: 255 rows and a full SAUCE record.
+constexpr size_t MAX_BIN_BYTES = size_t(MAX_ROWS) * ROW_BYTES + SAUCE_MAX_BYTES;
+
 // The image's bytes and a SAUCE record made from `info` (its text fields).
 std::string export_bin(const Image &image, const Sauce &info);
 

@@ -18,14 +18,20 @@ namespace {
 
 constexpr const char *USAGE =
     "usage: content-compiler [--cpp FILE] [--bin-dir DIR] SOURCE.screen...\n"
-    "Checks every source and reports each fault as file:line:column: reason.\n"
-    "--cpp writes the images as C++ arrays, --bin-dir one NAME.bin of raw rows\n"
-    "each; both need all thirteen images of the pack and write nothing on a fault.\n";
+    "       content-compiler --help | --version\n"
+    "Checks every source and reports its faults as file:line:column: reason (the\n"
+    "first 50 of a file, then how many more). --cpp writes the images as C++\n"
+    "arrays (\"-\": standard output), --bin-dir one NAME.bin of raw rows each; both\n"
+    "need all thirteen images of the pack, and on any fault no output is changed.\n";
+
+constexpr int EXIT_FAULTS = 1;
+constexpr int EXIT_USAGE = 2;
 
 struct Options {
     std::string cpp_path;
     std::string bin_dir;
     std::vector<std::string> sources;
+    bool help = false, version = false;
     bool writes() const { return !cpp_path.empty() || !bin_dir.empty(); }
 };
 
@@ -33,7 +39,11 @@ bool parse_options(int argc, char **argv, Options &options)
 {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--cpp" || arg == "--bin-dir") && i + 1 < argc) {
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
+        } else if ((arg == "--cpp" || arg == "--bin-dir") && i + 1 < argc) {
             (arg == "--cpp" ? options.cpp_path : options.bin_dir) = argv[++i];
         } else if (arg.rfind("--", 0) == 0) {
             return false;
@@ -41,7 +51,7 @@ bool parse_options(int argc, char **argv, Options &options)
             options.sources.push_back(arg);
         }
     }
-    return !options.sources.empty();
+    return !options.sources.empty() || options.help || options.version;
 }
 
 // Parses and checks one source; prints its faults. False when it has any.
@@ -49,7 +59,7 @@ bool compile_source(const std::string &path, std::map<std::string, Image> &image
 {
     std::string text;
     try {
-        text = read_file(path);
+        text = read_file(path, {MAX_SOURCE_BYTES, "a screen source"});
     } catch (const FileError &error) {
         std::fprintf(stderr, "%s\n", error.what());
         return false;
@@ -59,8 +69,7 @@ bool compile_source(const std::string &path, std::map<std::string, Image> &image
     std::vector<Fault> faults = parsed.faults;
     const std::vector<Fault> rule_faults = check_pack_rules(name, parsed.image, parsed.map);
     faults.insert(faults.end(), rule_faults.begin(), rule_faults.end());
-    sort_faults(faults);
-    for (const Fault &fault : faults) std::fprintf(stderr, "%s\n", describe(path, fault).c_str());
+    report_faults(path, faults, parsed.more_faults);
     if (images.count(name)) {
         std::fprintf(stderr, "%s: a second source for the image \"%s\"\n", path.c_str(), name.c_str());
         return false;
@@ -81,19 +90,23 @@ bool all_images_given(const std::map<std::string, Image> &images)
     return all;
 }
 
-void write_outputs(const Options &options, const std::map<std::string, Image> &images)
+// Every output is written before any is moved into place.
+void write_all(const Options &options, const std::map<std::string, Image> &images)
 {
     std::vector<NamedImage> ordered;
     for (const std::string &name : pack_image_names()) ordered.push_back({name, images.at(name)});
+    std::vector<Output> outputs;
     if (!options.bin_dir.empty()) {
         std::filesystem::create_directories(options.bin_dir);
         for (const NamedImage &named : ordered) {
             const auto &bytes = named.image.bytes;
-            write_file_atomically(options.bin_dir + "/" + named.name + ".bin",
-                                  std::string(bytes.begin(), bytes.end()));
+            outputs.push_back({options.bin_dir + "/" + named.name + ".bin", std::string(bytes.begin(), bytes.end())});
         }
     }
-    if (!options.cpp_path.empty()) write_file_atomically(options.cpp_path, images_as_cpp(ordered));
+    if (!options.cpp_path.empty()) outputs.push_back({options.cpp_path, images_as_cpp(ordered)});
+    for (const Output &output : outputs)
+        for (const std::string &source : options.sources) check_not_input(source, output.path);
+    write_outputs(outputs);
 }
 
 }  // namespace
@@ -103,19 +116,27 @@ int main(int argc, char **argv)
     Options options;
     if (!parse_options(argc, argv, options)) {
         std::fputs(USAGE, stderr);
-        return 2;
+        return EXIT_USAGE;
+    }
+    if (options.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("content-compiler %s\n", DUSK_VERSION);
+        return 0;
     }
     std::map<std::string, Image> images;
     bool clean = true;
     for (const std::string &path : options.sources) clean = compile_source(path, images) && clean;
-    if (!clean) return 1;
+    if (!clean) return EXIT_FAULTS;
     if (!options.writes()) return 0;
-    if (!all_images_given(images)) return 1;
+    if (!all_images_given(images)) return EXIT_FAULTS;
     try {
-        write_outputs(options, images);
+        write_all(options, images);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "content-compiler: %s\n", error.what());
-        return 1;
+        return EXIT_FAULTS;
     }
     return 0;
 }

@@ -1,42 +1,79 @@
 #include "file_io.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <memory>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "host/output/output_file.h"
 
 namespace content {
 
-std::string read_file(const std::string &path)
+namespace {
+
+constexpr size_t READ_CHUNK = 64 * 1024;
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() { close(fd); }
+};
+
+FileError too_large(const std::string &path, InputLimit limit)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError(path + ": cannot open: " + std::strerror(errno));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) throw FileError(path + ": cannot read");
-    return bytes.str();
+    return FileError(path + ": larger than " + limit.kind + " can be (" + std::to_string(limit.bytes) +
+                     " bytes at most)");
 }
 
-void write_file_atomically(const std::string &path, const std::string &bytes)
+}  // namespace
+
+std::string read_file(const std::string &path, InputLimit limit)
 {
-    const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw FileError(temporary + ": cannot create: " + std::strerror(errno));
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            throw FileError(temporary + ": cannot write");
+    const Descriptor in{open(path.c_str(), O_RDONLY)};
+    if (in.fd < 0) throw FileError(path + ": cannot open: " + std::strerror(errno));
+    struct stat status;
+    if (fstat(in.fd, &status) != 0) throw FileError(path + ": cannot read: " + std::strerror(errno));
+    if (S_ISDIR(status.st_mode)) throw FileError(path + ": is a folder, not a file");
+    if (S_ISREG(status.st_mode) && size_t(status.st_size) > limit.bytes) throw too_large(path, limit);
+    std::string bytes;
+    // One byte past the limit tells a pipe that holds too much from one that is full.
+    while (bytes.size() <= limit.bytes) {
+        const size_t old_size = bytes.size();
+        bytes.resize(old_size + std::min(READ_CHUNK, limit.bytes + 1 - old_size));
+        const ssize_t got = read(in.fd, bytes.data() + old_size, bytes.size() - old_size);
+        if (got < 0 && errno == EINTR) {
+            bytes.resize(old_size);
+            continue;
         }
+        if (got < 0) throw FileError(path + ": cannot read: " + std::strerror(errno));
+        bytes.resize(old_size + size_t(got));
+        if (got == 0) return bytes;
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        const std::string reason = std::strerror(errno);
-        std::remove(temporary.c_str());
-        throw FileError(path + ": cannot replace: " + reason);
+    throw too_large(path, limit);
+}
+
+void write_outputs(const std::vector<Output> &outputs)
+{
+    std::vector<std::unique_ptr<host::OutputFile>> files;
+    std::vector<host::OutputFile *> all;
+    for (const Output &output : outputs) {
+        files.push_back(std::make_unique<host::OutputFile>());
+        host::OutputFile &file = *files.back();
+        all.push_back(&file);
+        if (!file.open(output.path) || !file.write(output.bytes.data(), output.bytes.size()))
+            throw FileError(file.error());
     }
+    std::string error;
+    if (!host::commit_all(all, error)) throw FileError(error);
+}
+
+void check_not_input(const std::string &input, const std::string &output)
+{
+    struct stat in, out;
+    if (output == host::STANDARD_OUTPUT || stat(input.c_str(), &in) != 0 || stat(output.c_str(), &out) != 0) return;
+    if (in.st_dev == out.st_dev && in.st_ino == out.st_ino && S_ISREG(in.st_mode))
+        throw FileError(output + ": is the input " + input + "; the output must go to another file");
 }
 
 std::string stem_of(const std::string &path)

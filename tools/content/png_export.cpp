@@ -49,7 +49,7 @@ void export_png(const Image &image, const std::string &path)
         draw_screenful(image, first_row, *vga, pixels);
     std::string png;
     if (!emu::encode_png(pixels.data(), image.rows * CELL_HEIGHT, png)) throw FileError("the PNG cannot be encoded");
-    write_file_atomically(path, png);
+    write_outputs({{path, png}});
 }
 
 }  // namespace content

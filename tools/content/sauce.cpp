@@ -1,5 +1,7 @@
 #include "sauce.h"
 
+#include <string>
+
 namespace content {
 
 namespace {
@@ -64,7 +66,23 @@ Sauce decode_record(std::string_view record)
     return sauce;
 }
 
+constexpr int DATE_DIGITS = 8;
+constexpr int MONTHS = 12;
+constexpr int DAYS_IN_MONTH[MONTHS] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr int FEBRUARY = 2;
+
+bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
 }  // namespace
+
+bool is_sauce_date(std::string_view date)
+{
+    if (date.size() != DATE_DIGITS || date.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const auto number = [&](size_t at, size_t digits) { return std::stoi(std::string(date.substr(at, digits))); };
+    const int year = number(0, 4), month = number(4, 2), day = number(6, 2);
+    if (month < 1 || month > MONTHS || day < 1) return false;
+    return day <= DAYS_IN_MONTH[month - 1] + (month == FEBRUARY && leap_year(year));
+}
 
 std::string encode_sauce(const Sauce &sauce)
 {
@@ -97,12 +115,8 @@ std::string encode_sauce(const Sauce &sauce)
 SplitFile split_sauce(std::string_view file)
 {
     SplitFile split{file, std::nullopt};
-    if (file.size() < RECORD_SIZE || file.substr(file.size() - RECORD_SIZE, RECORD_ID.size()) != RECORD_ID) {
-        const size_t tail = file.size() > RECORD_SIZE ? file.size() - RECORD_SIZE : 0;
-        if (file.find(RECORD_ID, tail) != std::string_view::npos)
-            throw FormatError("the SAUCE record is cut short");
+    if (file.size() < RECORD_SIZE || file.substr(file.size() - RECORD_SIZE, RECORD_ID.size()) != RECORD_ID)
         return split;
-    }
     const std::string_view record = file.substr(file.size() - RECORD_SIZE);
     Sauce sauce = decode_record(record);
     size_t data_end = file.size() - RECORD_SIZE;
@@ -117,7 +131,6 @@ SplitFile split_sauce(std::string_view file)
             sauce.comments.push_back(
                 trimmed(file.substr(data_end + COMMENT_ID.size() + i * COMMENT_LINE, COMMENT_LINE)));
     }
-    if (data_end > 0 && file[data_end - 1] == END_OF_FILE) --data_end;
     split.data = file.substr(0, data_end);
     split.sauce = std::move(sauce);
     return split;

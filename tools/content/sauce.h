@@ -42,14 +42,24 @@ constexpr const char *SAUCE_FONT_VGA = "IBM VGA";
 // FormatError when a text field does not fit.
 std::string encode_sauce(const Sauce &sauce);
 
+// The most a record and its comment block add to a file, end-of-file byte included.
+constexpr size_t SAUCE_MAX_BYTES = 1 + 5 + 255 * 64 + 128;
+
 struct SplitFile {
-    std::string_view data;  // what comes before the end-of-file byte and the record
+    // What comes before the record and its comment block. The end-of-file byte
+    // that should stand before them is left in: some tools leave it out, and
+    // only the format can tell it from data.
+    std::string_view data;
     std::optional<Sauce> sauce;
 };
 
-// Separates a file's data from its SAUCE record. A file without a record is
-// all data. Throws FormatError on a record that is cut short or inconsistent.
+// Separates a file's data from its SAUCE record, which is there only when the
+// last 128 bytes begin with "SAUCE00"; a file without one is all data. Throws
+// FormatError when the record names a comment block that is not there.
 SplitFile split_sauce(std::string_view file);
+
+// True for a real date written CCYYMMDD, as SAUCE stores it.
+bool is_sauce_date(std::string_view date);
 
 }  // namespace content
 

@@ -87,11 +87,14 @@ private:
     std::array<int, 128> key_line_{};
     bool have_text_ = false;
     RowLine text_;
+    int rows_not_kept_ = 0;
     std::set<std::pair<int, char32_t>> unknown_keys_reported_;
 
     void fault(int line, int column, std::string reason)
     {
         out.faults.push_back({line, column, std::move(reason)});
+        // Trimmed now and then, so that only a bounded number is ever held.
+        if (out.faults.size() == 2 * MAX_REPORTED_FAULTS) keep_first_faults(out.faults, out.more_faults);
     }
     void note_content(int number)
     {
@@ -188,9 +191,12 @@ RowLine Parser::row_line(std::string_view text, int number)
     RowLine row;
     row.number = number;
     std::vector<char32_t> points;
+    bool valid = true;
     for (size_t pos = 0; pos < text.size();) {
         const char32_t cp = decode_utf8(text, pos);
-        if (cp == INVALID_CODE_POINT) fault(number, int(points.size()) + 1, "invalid UTF-8");
+        // Once a line: a line of stray bytes is one fault, not one a byte.
+        if (cp == INVALID_CODE_POINT && valid) fault(number, int(points.size()) + 1, "invalid UTF-8");
+        valid = valid && cp != INVALID_CODE_POINT;
         points.push_back(cp);
     }
     if (points.size() < 2 || points.back() != char32_t(EDGE)) {
@@ -207,6 +213,11 @@ RowLine Parser::row_line(std::string_view text, int number)
 
 void Parser::add_row(const RowLine &colours)
 {
+    // Rows past the most a screen holds are counted, not kept.
+    if (out.image.rows == MAX_ROWS) {
+        ++rows_not_kept_;
+        return;
+    }
     const int row = out.image.rows;
     out.image.rows += 1;
     out.image.bytes.resize(size_t(out.image.rows) * ROW_BYTES, 0);
@@ -250,12 +261,12 @@ void Parser::finish()
         fault(text_.number, 1, "row " + std::to_string(out.image.rows) + " has no colour line");
     if (!rows_seen_) {
         fault(1, 1, "no rows line");
-    } else if (const int rows = out.image.rows + have_text_; declared_rows_ > 0 && rows != declared_rows_) {
+    } else if (const int rows = out.image.rows + rows_not_kept_ + have_text_; declared_rows_ > 0 && rows != declared_rows_) {
         fault(out.map.rows_line, 1,
               std::to_string(rows) + " rows follow, the rows line gives " +
                   std::to_string(declared_rows_));
     }
-    sort_faults(out.faults);
+    keep_first_faults(out.faults, out.more_faults);
 }
 
 }  // namespace

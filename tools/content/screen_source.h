@@ -26,14 +26,21 @@ constexpr char EDGE = '|';
 // The column of a row line at which cell `col` is written.
 constexpr int cell_column(int col) { return col + 2; }
 
+// The largest source worth reading: 255 rows of 80 cells take 170 KB at most
+// (4 UTF-8 bytes a cell, text and colour line each); the rest is room for
+// comments.
+constexpr size_t MAX_SOURCE_BYTES = 1 << 20;
+
 struct ParsedScreen {
     Image image;
     SourceMap map;
     std::vector<std::string> comments;  // the text after '#', in order
-    std::vector<Fault> faults;          // every fault of the format, in file order
+    std::vector<Fault> faults;          // the first faults of the format, in file order
+    size_t more_faults = 0;             // and how many followed them
     bool complete() const { return faults.empty(); }
 };
 
+// Reads a source; memory stays bounded by the largest screen whatever `text` holds.
 ParsedScreen parse_screen(std::string_view text);
 
 }  // namespace content

@@ -1,8 +1,10 @@
 // screen-tool: brings art from the scene's BIN and ANS files into the screen
-// source form and back out, and draws screens as PNG pictures.
+// source form and back out, draws screens as PNG pictures and prints them on
+// a terminal.
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -17,6 +19,7 @@
 #include "sauce_comments.h"
 #include "screen_source.h"
 #include "screen_writer.h"
+#include "terminal_show.h"
 
 using namespace content;
 
@@ -30,11 +33,21 @@ constexpr const char *USAGE =
     "  import-bin IN.bin OUT.screen [--width 80]          --width: for a BIN without SAUCE\n"
     "  import-ans IN.ans OUT.screen\n"
     "  render-all CONTENT_DIR OUT_DIR                     every CONTENT_DIR/NAME.screen as OUT_DIR/NAME.png\n"
+    "  show FILE [--width 80]                             prints a .screen, .ans or .bin on this terminal\n"
+    "  --help | --version\n"
     "SAUCE OPTIONS: --title T --author A --group G --date CCYYMMDD; each defaults to the\n"
-    "source's \"# sauce FIELD: value\" comment, the date to today.\n";
+    "source's \"# sauce FIELD: value\" comment, the date to today.\n"
+    "An output of \"-\" is standard output; an output that is a FIFO or a device is\n"
+    "written in place, a symlink's target is replaced, and a failed command leaves\n"
+    "the old output as it was. show prints 24-bit colour where COLORTERM is\n"
+    "truecolor or 24bit, the xterm 256 colours otherwise.\n";
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_FAILED = 1;
+
+constexpr InputLimit SOURCE_LIMIT{MAX_SOURCE_BYTES, "a screen source"};
+constexpr InputLimit BIN_LIMIT{MAX_BIN_BYTES, "a BIN of a screen"};
+constexpr InputLimit ANS_LIMIT{MAX_ANS_BYTES, "an ANS of a screen"};
 
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -74,8 +87,8 @@ void expect(const Command &command, size_t paths, const std::vector<std::string>
 // A source that must be free of faults; they are printed as file:line:column.
 ParsedScreen load_source(const std::string &path)
 {
-    ParsedScreen parsed = parse_screen(read_file(path));
-    for (const Fault &fault : parsed.faults) std::fprintf(stderr, "%s\n", describe(path, fault).c_str());
+    ParsedScreen parsed = parse_screen(read_file(path, SOURCE_LIMIT));
+    report_faults(path, parsed.faults, parsed.more_faults);
     if (!parsed.complete()) throw FormatError(path + ": not a valid screen source");
     return parsed;
 }
@@ -105,15 +118,26 @@ Sauce sauce_for_export(const ParsedScreen &source, const Command &command)
         const auto given = command.options.find(option);
         if (given != command.options.end()) sauce.*member = utf8_to_cp437(given->second);
     }
+    const auto date = command.options.find("--date");
+    if (date != command.options.end() && !is_sauce_date(date->second))
+        throw UsageError("--date needs a real date as CCYYMMDD, not \"" + date->second + "\"");
     if (sauce.date.empty()) sauce.date = today();
     return sauce;
+}
+
+// Writes the one output of a command, never over its input.
+void write_output(const Command &command, const std::string &bytes)
+{
+    check_not_input(command.paths[0], command.paths[1]);
+    write_outputs({{command.paths[1], bytes}});
 }
 
 void export_bin_command(const Command &command)
 {
     expect(command, 2, sauce_option_names());
     const ParsedScreen source = load_source(command.paths[0]);
-    write_file_atomically(command.paths[1], export_bin(source.image, sauce_for_export(source, command)));
+    const std::string bin = export_bin(source.image, sauce_for_export(source, command));
+    write_output(command, bin);
 }
 
 void export_ans_command(const Command &command)
@@ -126,7 +150,7 @@ void export_ans_command(const Command &command)
                      "%s: %d cells hold LF, CR, SUB or ESC, which an ANS cannot carry; written as "
                      "look-alike glyphs\n",
                      command.paths[1].c_str(), ans.substituted_cells);
-    write_file_atomically(command.paths[1], ans.bytes);
+    write_output(command, ans.bytes);
 }
 
 void write_imported(const Imported &imported, const Command &command)
@@ -141,7 +165,7 @@ void write_imported(const Imported &imported, const Command &command)
     if (written.nul_cells_as_spaces)
         std::fprintf(stderr, "%s: %d cells of character 0 in a colour written as spaces\n",
                      command.paths[1].c_str(), written.nul_cells_as_spaces);
-    write_file_atomically(command.paths[1], written.text);
+    write_output(command, written.text);
 }
 
 int width_option(const Command &command)
@@ -155,32 +179,56 @@ int width_option(const Command &command)
     return width;
 }
 
+// A BIN or ANS file read as an image; its faults name the file.
+Imported import_file(const std::string &path, Imported (*import)(const std::string &, const Command &),
+                     InputLimit limit, const Command &command)
+{
+    const std::string file = read_file(path, limit);
+    try {
+        return import(file, command);
+    } catch (const FormatError &error) {
+        throw FormatError(path + ": " + error.what());
+    }
+}
+
+Imported bin_of(const std::string &file, const Command &command) { return import_bin(file, width_option(command)); }
+Imported ans_of(const std::string &file, const Command &) { return import_ans(file); }
+
 void import_bin_command(const Command &command)
 {
     expect(command, 2, {"--width"});
-    const std::string file = read_file(command.paths[0]);
-    try {
-        write_imported(import_bin(file, width_option(command)), command);
-    } catch (const FormatError &error) {
-        throw FormatError(command.paths[0] + ": " + error.what());
-    }
+    write_imported(import_file(command.paths[0], bin_of, BIN_LIMIT, command), command);
 }
 
 void import_ans_command(const Command &command)
 {
     expect(command, 2, {});
-    const std::string file = read_file(command.paths[0]);
-    try {
-        write_imported(import_ans(file), command);
-    } catch (const FormatError &error) {
-        throw FormatError(command.paths[0] + ": " + error.what());
-    }
+    write_imported(import_file(command.paths[0], ans_of, ANS_LIMIT, command), command);
 }
 
 void export_png_command(const Command &command)
 {
     expect(command, 2, {});
+    check_not_input(command.paths[0], command.paths[1]);
     export_png(load_source(command.paths[0]).image, command.paths[1]);
+}
+
+// The image of a screen source, a BIN or an ANS, told apart by the extension.
+Image any_image(const std::string &path, const Command &command)
+{
+    const std::string extension = std::filesystem::path(path).extension().string();
+    if (extension == ".bin") return import_file(path, bin_of, BIN_LIMIT, command).image;
+    if (extension == ".ans") return import_file(path, ans_of, ANS_LIMIT, command).image;
+    return load_source(path).image;
+}
+
+void show_command(const Command &command)
+{
+    expect(command, 1, {"--width"});
+    const std::string text =
+        screen_for_terminal(any_image(command.paths[0], command), host::colour_depth_from(std::getenv("COLORTERM")));
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
+        throw FileError("standard output cannot be written");
 }
 
 void render_all_command(const Command &command)
@@ -213,12 +261,28 @@ const std::map<std::string, Handler> COMMANDS = {
     {"import-ans", import_ans_command},
     {"export-png", export_png_command},
     {"render-all", render_all_command},
+    {"show", show_command},
 };
+
+bool asks_for_help(int argc, char **argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") return true;
+    return false;
+}
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    if (asks_for_help(argc, argv)) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("screen-tool %s\n", DUSK_VERSION);
+        return 0;
+    }
     try {
         const Command command = parse_command(argc, argv);
         const auto handler = COMMANDS.find(command.name);

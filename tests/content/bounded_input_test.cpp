@@ -1,0 +1,114 @@
+// The content tools on inputs far larger than any screen: refused early, with
+// a few lines of faults, in little time and memory whatever the input's size.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+constexpr size_t LARGE_INPUT = 100'000'000;
+constexpr size_t JUST_UNDER_SOURCE_LIMIT = (1 << 20) - 2;  // x lines that are read and parsed
+// Generous bounds: before, such inputs took minutes and gigabytes.
+constexpr long MAX_PEAK_KB = 200 * 1024;
+constexpr double MAX_SECONDS = 20;
+constexpr size_t MAX_ERROR_LINES = 52;  // 50 faults, the count of the rest, and a summary
+
+std::string temp_path(const std::string &name) { return ::testing::TempDir() + "bounded_" + name; }
+
+// A file of `size` bytes repeating `pattern`.
+std::string make_file(const std::string &name, const std::string &pattern, size_t size) {
+    const std::string path = temp_path(name);
+    std::ofstream out(path, std::ios::binary);
+    std::string block;
+    while (block.size() < (1 << 16)) block += pattern;
+    for (size_t written = 0; written < size; written += block.size())
+        out.write(block.data(), std::streamsize(std::min(block.size(), size - written)));
+    return path;
+}
+
+struct Outcome {
+    int status;
+    long peak_kb;
+    double seconds;
+    size_t error_lines;
+};
+
+// Runs a command with its standard error into a file; its peak memory from
+// the kernel's accounting of that child alone.
+Outcome run(const std::vector<std::string> &args) {
+    const std::string errors = temp_path("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char *> argv;
+    for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t pid;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0) << args[0];
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0};
+    std::ifstream in(errors);
+    for (std::string line; std::getline(in, line);) ++outcome.error_lines;
+    return outcome;
+}
+
+struct Case {
+    const char *what;
+    std::vector<std::string> args;  // "IN" stands for the input
+    std::string pattern;
+    size_t size;
+};
+
+TEST(LargeInput, IsRefusedInBoundedTimeMemoryAndOutput) {
+    const std::string out = temp_path("out");
+    const Case cases[] = {
+        {"100 MB of x lines", {CONTENT_COMPILER, "IN"}, "x\n", LARGE_INPUT},
+        {"a 100 MB row of 0xFF", {CONTENT_COMPILER, "IN"}, "\xff", LARGE_INPUT},
+        {"x lines just under the limit", {CONTENT_COMPILER, "IN"}, "x\n", JUST_UNDER_SOURCE_LIMIT},
+        {"a row of 0xFF just under the limit", {CONTENT_COMPILER, "IN"}, "|\xff", JUST_UNDER_SOURCE_LIMIT},
+        {"show of 100 MB of x lines", {SCREEN_TOOL, "show", "IN"}, "x\n", LARGE_INPUT},
+        {"a 100 MB ANS of 0xFF", {SCREEN_TOOL, "import-ans", "IN", out}, "\xff", LARGE_INPUT},
+        {"a 100 MB ANS of erases", {SCREEN_TOOL, "import-ans", "IN", out}, "\x1b[2J", LARGE_INPUT},
+        {"a 100 MB BIN", {SCREEN_TOOL, "import-bin", "IN", out, "--width", "80"}, "\xff", LARGE_INPUT},
+    };
+    for (const Case &c : cases) {
+        const std::string input = make_file("input", c.pattern, c.size);
+        std::vector<std::string> args = c.args;
+        for (std::string &arg : args)
+            if (arg == "IN") arg = input;
+        const Outcome outcome = run(args);
+        std::remove(input.c_str());
+        EXPECT_EQ(outcome.status, 1) << c.what;
+        EXPECT_LT(outcome.peak_kb, MAX_PEAK_KB) << c.what;
+        EXPECT_LT(outcome.seconds, MAX_SECONDS) << c.what;
+        EXPECT_LE(outcome.error_lines, MAX_ERROR_LINES) << c.what;
+        EXPECT_NE(access(out.c_str(), F_OK), 0) << c.what << ": an output was written";
+    }
+}
+
+// A pipe is read no further than the limit, so a never-ending input ends too.
+TEST(LargeInput, FromAPipeIsReadNoFurtherThanTheLimit) {
+    const Outcome outcome = run({"/bin/sh", "-c", std::string("yes x | ") + CONTENT_COMPILER + " /dev/stdin"});
+    EXPECT_NE(outcome.status, 0);
+    EXPECT_LT(outcome.peak_kb, MAX_PEAK_KB);
+    EXPECT_LT(outcome.seconds, MAX_SECONDS);
+    EXPECT_EQ(outcome.error_lines, 1u);
+}
+
+}  // namespace
