@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "headless.h"
+#include "host/output/output_file.h"
 #include "pc/emu/machine.h"
 #include "pc/emu/picture.h"
 #include "script.h"
@@ -14,13 +15,17 @@ namespace {
 
 constexpr uint64_t DEFAULT_FRAME_LIMIT = 100000;
 
-const char HELP[] = R"(usage: dusk-headless [options] [SCRIPT]
+const char USAGE[] = R"(usage: dusk-headless [options] SCRIPT
+       dusk-headless --help | --version
+)";
 
+const char HELP[] = R"(
 Runs the program on the emulated PC in virtual time (70.0866 frames a second
 of emulated time, as fast as the host can) under a key script.
 
 options:
-  --script FILE   the key script (the same as giving SCRIPT)
+  --script FILE   the key script (the same as giving SCRIPT; /dev/null for
+                  a run without keys)
   --trace FILE    write the trace to FILE ("-": standard output)
   --stdout FILE   write the program's standard output bytes to FILE
                   (default: the runner's own standard output)
@@ -29,7 +34,10 @@ options:
   --frames N      end the run when frame N begins (default 100000)
   --log FILE      write the access log (every port access, BIOS call,
                   vector change, interrupt and text-buffer write) to FILE
-  --help          this text
+  --help, -h      this text
+  --version       the version
+An output that is a FIFO or a device is written in place, a symlink's target
+is replaced; the outputs of a run that fails (status 2) are not left behind.
 
 key script: one item a line; '#' starts a comment; blank lines are skipped.
   start mode 80x25|80x50|graphics    the mode the program finds (80x25)
@@ -44,7 +52,9 @@ key script: one item a line; '#' starts a comment; blank lines are skipped.
   FRAME bytes HH HH ...              raw bytes, hex
   FRAME end                          the run ends when frame FRAME begins
 FRAME is a decimal frame number (0 is the first frame), never smaller than
-the one before. Keys: a-z 0-9 f1-f12 esc tab enter backspace space lshift
+the one before. Keys sent at frame 0 reach the machine before the program has
+hooked the keyboard, so the BIOS's own handler takes them, as it takes a key
+pressed while a program loads; the program sees keys sent from frame 1 on. Keys: a-z 0-9 f1-f12 esc tab enter backspace space lshift
 rshift lctrl rctrl lalt ralt capslock numlock scrolllock minus equals lbracket
 rbracket semicolon apostrophe grave backslash comma period slash oem102
 kp0-kp9 kp. kp+ kp- kp* kp/ kpenter grey-insert grey-delete grey-home
@@ -76,14 +86,14 @@ struct Options {
     std::string script_path, trace_path, stdout_path, log_path;
     std::vector<std::pair<uint64_t, std::string>> pictures;
     uint64_t frame_limit = DEFAULT_FRAME_LIMIT;
-    bool help = false;
+    bool help = false, version = false;
 };
 
 bool parse_options(int argc, char **argv, Options &options, std::string &error) {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        if (arg == "--help") {
-            options.help = true;
+        if (arg == "--help" || arg == "-h" || arg == "--version") {
+            (arg == "--version" ? options.version : options.help) = true;
             return true;
         }
         bool takes_value = arg == "--script" || arg == "--trace" || arg == "--stdout" || arg == "--png" ||
@@ -118,8 +128,8 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
 // The virtual-clock front end that plays the script.
 class ScriptedFrontEnd : public emu::VirtualClockFrontEnd {
 public:
-    ScriptedFrontEnd(const Script &script, const Options &options, Trace *trace)
-        : script_(script), options_(options), trace_(trace) {}
+    ScriptedFrontEnd(const Script &script, const Options &options, Trace *trace, std::vector<OutputFile> &pictures)
+        : script_(script), options_(options), trace_(trace), picture_files_(pictures) {}
 
     void attach(emu::Machine &machine) { machine_ = &machine; }
     bool ended() const { return ended_; }
@@ -128,8 +138,8 @@ public:
 
     void frame(const emu::Frame &frame) override {
         if (trace_) trace_->frame(frame);
-        for (const auto &[number, path] : options_.pictures) {
-            if (number == frame.number) write_picture(frame, path);
+        for (size_t i = 0; i < options_.pictures.size(); ++i) {
+            if (options_.pictures[i].first == frame.number) write_picture(frame, picture_files_[i]);
         }
         frames_shown_ = frame.number + 1;
         if (frame.number >= script_.end_frame || frame.number >= options_.frame_limit) {
@@ -145,15 +155,18 @@ public:
     }
 
 private:
-    void write_picture(const emu::Frame &frame, const std::string &path) {
+    void write_picture(const emu::Frame &frame, OutputFile &file) {
         if (!picture_) picture_.reset(new emu::Picture);
         emu::render(frame, *picture_);
-        if (!emu::write_png(*picture_, path)) pictures_ok_ = false;
+        std::string png;
+        if (!emu::encode_png(&picture_->rgb[0][0][0], emu::PICTURE_HEIGHT, png) || !file.write(png.data(), png.size()))
+            pictures_ok_ = false;
     }
 
     const Script &script_;
     const Options &options_;
     Trace *trace_;
+    std::vector<OutputFile> &picture_files_;
     emu::Machine *machine_ = nullptr;
     size_t next_event_ = 0;
     bool ended_ = false;
@@ -168,27 +181,12 @@ const char *kind_name(emu::LogEntry::Kind kind) {
     return NAMES[kind];
 }
 
-bool write_log(const emu::Machine &machine, const std::string &path) {
-    std::FILE *out = std::fopen(path.c_str(), "w");
-    if (!out) return false;
+void write_log(const emu::Machine &machine, OutputFile &out) {
     for (const emu::LogEntry &e : machine.log()) {
-        std::fprintf(out, "%llu %s %04x %x", (unsigned long long)e.time, kind_name(e.kind), e.port, e.value);
-        if (e.kind == emu::LogEntry::BIOS_INT10) std::fprintf(out, " bx=%04x cx=%04x dx=%04x", e.bx, e.cx, e.dx);
-        std::fputc('\n', out);
+        std::fprintf(out.stream(), "%llu %s %04x %x", (unsigned long long)e.time, kind_name(e.kind), e.port, e.value);
+        if (e.kind == emu::LogEntry::BIOS_INT10) std::fprintf(out.stream(), " bx=%04x cx=%04x dx=%04x", e.bx, e.cx, e.dx);
+        std::fputc('\n', out.stream());
     }
-    return std::fclose(out) == 0;
-}
-
-bool write_bytes(const std::vector<uint8_t> &bytes, const std::string &path) {
-    std::FILE *out = path.empty() ? stdout : std::fopen(path.c_str(), "wb");
-    if (!out) return false;
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return (out == stdout ? std::fflush(out) == 0 : std::fclose(out) == 0) && ok;
-}
-
-std::FILE *open_trace(const std::string &path) {
-    if (path.empty()) return nullptr;
-    return path == "-" ? stdout : std::fopen(path.c_str(), "w");
 }
 
 int refuse(const std::string &reason) {
@@ -196,27 +194,69 @@ int refuse(const std::string &reason) {
     return EXIT_REFUSED;
 }
 
+// Every output the options name, opened before the run so that one that
+// cannot be written stops it before anything runs.
+struct Outputs {
+    OutputFile trace, program_stdout, log;
+    std::vector<OutputFile> pictures;
+
+    explicit Outputs(size_t picture_count) : pictures(picture_count) {}
+    bool open(const Options &options, std::string &error) {
+        std::vector<std::pair<OutputFile *, std::string>> wanted = {
+            {&trace, options.trace_path},
+            {&program_stdout, options.stdout_path.empty() ? STANDARD_OUTPUT : options.stdout_path},
+            {&log, options.log_path}};
+        for (size_t i = 0; i < pictures.size(); ++i) wanted.push_back({&pictures[i], options.pictures[i].second});
+        for (auto &[file, path] : wanted) {
+            if (path.empty() || file->open(path)) continue;
+            error = file->error();
+            return false;
+        }
+        return true;
+    }
+    std::vector<OutputFile *> all() {
+        std::vector<OutputFile *> files = {&trace, &program_stdout, &log};
+        for (OutputFile &picture : pictures) files.push_back(&picture);
+        return files;
+    }
+    void discard() {
+        for (OutputFile *file : all()) file->discard();
+    }
+};
+
+// The first reason the run's outputs are not whole, or "".
+std::string failed_output(const ScriptedFrontEnd &front_end, const Options &options, Outputs &outputs) {
+    for (size_t i = 0; i < options.pictures.size(); ++i) {
+        if (options.pictures[i].first >= front_end.frames_shown())
+            return options.pictures[i].second + ": frame " + std::to_string(options.pictures[i].first) + " was never shown";
+    }
+    for (OutputFile *file : outputs.all()) {
+        if (!file->error().empty()) return file->error();
+    }
+    return front_end.pictures_ok() ? "" : "a picture cannot be encoded";
+}
+
 int run(const Options &options, const Script &script, int (*entry)()) {
-    std::FILE *trace_file = open_trace(options.trace_path);
-    if (!options.trace_path.empty() && !trace_file) return refuse(options.trace_path + ": cannot be written");
-    std::unique_ptr<Trace> trace(trace_file ? new Trace(trace_file) : nullptr);
-    ScriptedFrontEnd front_end(script, options, trace.get());
+    Outputs outputs(options.pictures.size());
+    std::string error;
+    if (!outputs.open(options, error)) return refuse(error);
+    std::unique_ptr<Trace> trace(outputs.trace.is_open() ? new Trace(outputs.trace.stream()) : nullptr);
+    ScriptedFrontEnd front_end(script, options, trace.get(), outputs.pictures);
     emu::Machine machine(script.start, front_end);
     front_end.attach(machine);
-    machine.set_logging(!options.log_path.empty());
+    machine.set_logging(outputs.log.is_open());
     int status = machine.run(entry);
     if (status == emu::RUN_POWERED_OFF) status = EXIT_RUN_ENDED;
     if (trace) trace->end(front_end.ended() || machine.rebooted() ? "ended" : "exit", status);
-    bool ok = trace_file == nullptr || (trace_file == stdout ? std::fflush(stdout) : std::fclose(trace_file)) == 0;
-    if (!ok) return refuse(options.trace_path + ": cannot be written");
-    if (!write_bytes(machine.stdout_bytes(), options.stdout_path)) return refuse(options.stdout_path + ": cannot be written");
-    if (!options.log_path.empty() && !write_log(machine, options.log_path)) return refuse(options.log_path + ": cannot be written");
-    if (!front_end.pictures_ok()) return EXIT_REFUSED;
-    for (const auto &picture : options.pictures) {
-        if (picture.first >= front_end.frames_shown()) {
-            return refuse(picture.second + ": frame " + std::to_string(picture.first) + " was never shown");
-        }
+    const std::vector<uint8_t> &bytes = machine.stdout_bytes();
+    outputs.program_stdout.write(bytes.data(), bytes.size());
+    if (outputs.log.is_open()) write_log(machine, outputs.log);
+    error = failed_output(front_end, options, outputs);
+    if (!error.empty()) {
+        outputs.discard();
+        return refuse(error);
     }
+    if (!commit_all(outputs.all(), error)) return refuse(error);
     return status;
 }
 
@@ -228,13 +268,19 @@ int headless_main(int argc, char **argv, int (*entry)()) {
     std::string error;
     if (!host::parse_options(argc, argv, options, error)) return host::refuse(error + " (see --help)");
     if (options.help) {
-        std::fputs(host::HELP, stdout);
+        std::printf("%s%s", host::USAGE, host::HELP);
         return 0;
     }
-    host::Script script;
-    if (!options.script_path.empty() && !host::read_script(options.script_path, script, error)) {
-        return host::refuse(error);
+    if (options.version) {
+        std::printf("dusk-headless %s\n", DUSK_VERSION);
+        return 0;
     }
+    if (options.script_path.empty()) {
+        std::fprintf(stderr, "dusk-headless: no key script given\n%s(dusk-headless --help tells more)\n", host::USAGE);
+        return host::EXIT_REFUSED;
+    }
+    host::Script script;
+    if (!host::read_script(options.script_path, script, error)) return host::refuse(error);
     if (!options.pictures.empty() && !emu::load_font()) return host::EXIT_REFUSED;
     return host::run(options, script, entry);
 }

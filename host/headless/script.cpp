@@ -1,9 +1,11 @@
 #include "script.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 #include "host/keys/keys.h"
 
@@ -31,12 +33,31 @@ bool parse_number(const std::string &word, int base, unsigned long max, unsigned
     return errno == 0 && *end == '\0' && value <= max;
 }
 
+constexpr size_t MAX_HEX_DIGITS = 2;
+
+// One or two hex digits, nothing else (no 0x).
+bool hex_digits(const std::string &word) {
+    return !word.empty() && word.size() <= MAX_HEX_DIGITS &&
+           word.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+}
+
+// A word of a script as a message shows it: bytes outside printable ASCII as \xHH.
+std::string shown(const std::string &word) {
+    std::string out;
+    for (unsigned char c : word) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", c);
+        out += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : std::string(hex);
+    }
+    return out;
+}
+
 // Reads the named words; false with the reason in error.
 bool hex_byte(Line &line, const char *what, uint8_t &byte, std::string &error) {
     std::string word;
     unsigned long value;
-    if (!(line.words >> word) || !parse_number(word, 16, 0xFF, value)) {
-        error = std::string("bad number for ") + what + (word.empty() ? "" : " '" + word + "'");
+    if (!(line.words >> word) || !hex_digits(word) || !parse_number(word, 16, 0xFF, value)) {
+        error = std::string("bad number for ") + what + (word.empty() ? "" : " '" + shown(word) + "'");
         return false;
     }
     byte = uint8_t(value);
@@ -122,8 +143,9 @@ bool event_line(Line &line, uint64_t frame, Script &script, std::string &error) 
     if (action == "press" || action == "release") {
         std::string name;
         line.words >> name;
-        const key_info *key = find_key(name.c_str());
-        if (!key) return error = "unknown key '" + name + "'", false;
+        // find_key reads a C string: a name with a NUL in it is no key's.
+        const key_info *key = name.find('\0') == std::string::npos ? find_key(name.c_str()) : nullptr;
+        if (!key) return error = "unknown key '" + shown(name) + "'", false;
         bool press = action == "press";
         if (!press && key->break_length == 0) return error = "key '" + name + "' sends nothing when released", false;
         const uint8_t *bytes = press ? key->make : key->break_codes;
@@ -188,6 +210,11 @@ bool parse_script(const std::string &text, const std::string &name, Script &scri
 }
 
 bool read_script(const std::string &path, Script &script, std::string &error) {
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        error = path + ": is a folder, not a key script";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -46,6 +50,9 @@ int run_runner(std::vector<std::string> args, int (*entry)()) {
     return headless_main(int(args.size()), argv.data(), entry);
 }
 
+// The script of a run without keys.
+const std::string NO_KEYS = "/dev/null";
+
 bool ran;
 int marks_it_ran() {
     ran = true;
@@ -53,13 +60,17 @@ int marks_it_ran() {
 }
 
 TEST(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
-    struct Case { const char *script; const char *reason; } cases[] = {
+    struct Case { std::string script; const char *reason; } cases[] = {
         {"5 press nosuchkey\n", ":1: unknown key 'nosuchkey'"},
         {"# keys\n5 press a\n3 release a\n", ":3: frame 3 comes after frame 5"},
         {"x5 press a\n", ":1: bad frame number 'x5'"},
         {"-1 press a\n", ":1: bad frame number '-1'"},
         {"5 bytes e0 1g\n", ":1: bad number for byte '1g'"},
         {"5 bytes\n", ":1: no bytes given"},
+        {"5 bytes 0x1c\n", ":1: bad number for byte '0x1c'"},
+        {"5 bytes 01c\n", ":1: bad number for byte '01c'"},
+        {"start attr 0x1f\n", ":1: bad number for attribute '0x1f'"},
+        {std::string("5 press a\0b\n", 12), ":1: unknown key 'a\\x00b'"},
         {"start cursor 99 0\n", ":1: bad number for row '99'"},
         {"start attr\n", ":1: bad number for attribute"},
         {"start mode 40x25\n", ":1: unknown mode '40x25'"},
@@ -83,6 +94,26 @@ TEST(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
         EXPECT_FALSE(ran) << c.script;
         EXPECT_NE(err.find(path + c.reason), std::string::npos) << err;
     }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_runner({::testing::TempDir()}, marks_it_ran), host::EXIT_REFUSED);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(": is a folder, not a key script"), std::string::npos);
+    EXPECT_FALSE(ran);
+}
+
+TEST(Runner, WithoutAScriptGivesItsUsage) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_runner({}, marks_it_ran), host::EXIT_REFUSED);
+    EXPECT_EQ(run_runner({"--frames", "10"}, marks_it_ran), host::EXIT_REFUSED);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("usage: dusk-headless"), std::string::npos);
+    EXPECT_FALSE(ran);
+    for (const char *option : {"--help", "-h"}) {
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(run_runner({option}, marks_it_ran), 0);
+        EXPECT_EQ(::testing::internal::GetCapturedStdout().rfind("usage: dusk-headless", 0), 0u) << option;
+    }
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run_runner({"--version"}, marks_it_ran), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("dusk-headless ") + DUSK_VERSION + "\n");
 }
 
 TEST(Runner, RefusesBadOptions) {
@@ -160,7 +191,7 @@ int scrolls_hides_the_cursor_and_blanks() {
 
 TEST(Runner, TraceFieldsFollowTheRegisters) {
     std::string trace = temp_path("fields.txt");
-    run_runner({"--trace", trace}, scrolls_hides_the_cursor_and_blanks);
+    run_runner({NO_KEYS, "--trace", trace}, scrolls_hides_the_cursor_and_blanks);
     std::vector<std::string> frames;
     for (const std::string &line : lines_of(read_file(trace))) {
         if (line.rfind("frame ", 0) == 0) frames.push_back(line);
@@ -183,10 +214,10 @@ int signs_off() { return pc_write_stdout("dusk tundra 1997\n\n", 18); }
 
 TEST(Runner, StandardOutputBytesAndExitStatus) {
     std::string out = temp_path("stdout.bin");
-    EXPECT_EQ(run_runner({"--stdout", out}, signs_off), 18);
+    EXPECT_EQ(run_runner({NO_KEYS, "--stdout", out}, signs_off), 18);
     EXPECT_EQ(read_file(out), "dusk tundra 1997\r\n\r\n");
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(run_runner({}, signs_off), 18);
+    EXPECT_EQ(run_runner({NO_KEYS}, signs_off), 18);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "dusk tundra 1997\r\n\r\n");
     std::string failing = write_file("fails.keys", "start stdout-fails\n");
     EXPECT_EQ(run_runner({failing, "--stdout", out}, signs_off), 255);
@@ -199,7 +230,7 @@ int forever() {
 
 TEST(Runner, RunsThatNeverExitEndAtTheLimitOrTheScriptsEnd) {
     std::string trace = temp_path("limit.txt");
-    EXPECT_EQ(run_runner({"--frames", "10", "--trace", trace}, forever), host::EXIT_RUN_ENDED);
+    EXPECT_EQ(run_runner({NO_KEYS, "--frames", "10", "--trace", trace}, forever), host::EXIT_RUN_ENDED);
     std::vector<std::string> lines = lines_of(read_file(trace));
     EXPECT_EQ(lines.back(), "ended 124");
     EXPECT_EQ(lines[lines.size() - 2].substr(0, 9), "frame 10 ");
@@ -224,7 +255,7 @@ TEST(Runner, StartLinesSetTheScreen) {
 TEST(Runner, PicturesOfChosenFrames) {
     std::string png = temp_path("frame2.png");
     std::remove(png.c_str());
-    EXPECT_EQ(run_runner({"--frames", "5", "--png", "2:" + png}, forever), host::EXIT_RUN_ENDED);
+    EXPECT_EQ(run_runner({NO_KEYS, "--frames", "5", "--png", "2:" + png}, forever), host::EXIT_RUN_ENDED);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
@@ -232,16 +263,71 @@ TEST(Runner, PicturesOfChosenFrames) {
     EXPECT_EQ(image.height, 400u);
     png_image_free(&image);
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_runner({"--frames", "3", "--png", "1:/nonexistent/dir/x.png"}, forever), host::EXIT_REFUSED);
+    EXPECT_EQ(run_runner({NO_KEYS, "--frames", "3", "--png", "1:/nonexistent/dir/x.png"}, forever), host::EXIT_REFUSED);
     EXPECT_FALSE(::testing::internal::GetCapturedStderr().empty());
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_runner({"--frames", "3", "--png", "9:" + png}, forever), host::EXIT_REFUSED);
+    EXPECT_EQ(run_runner({NO_KEYS, "--frames", "3", "--png", "9:" + png}, forever), host::EXIT_REFUSED);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("frame 9 was never shown"), std::string::npos);
+}
+
+// Runs with the runner's own standard output on `path`.
+int run_with_stdout_on(const char *path, std::vector<std::string> args, int (*entry)()) {
+    std::fflush(stdout);
+    const int saved = dup(1);
+    const int fd = open(path, O_WRONLY);
+    dup2(fd, 1);
+    close(fd);
+    const int status = run_runner(std::move(args), entry);
+    std::fflush(stdout);
+    std::clearerr(stdout);
+    dup2(saved, 1);
+    close(saved);
+    return status;
+}
+
+bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
+
+TEST(Runner, AFailedRunLeavesNoOutputs) {
+    const std::string trace = write_file("failed_trace.txt", "old");
+    const std::string out = temp_path("failed_stdout.bin"), log = temp_path("failed.log"), png = temp_path("failed.png");
+    for (const std::string &path : {out, log, png}) std::remove(path.c_str());
+    const std::vector<std::string> outputs = {"--trace", trace, "--stdout", out, "--log", log, "--png", "1:" + png};
+    struct Case { const char *what; std::vector<std::string> args; const char *reason; } cases[] = {
+        {"a frame never reached", {"--png", "9:" + png}, "frame 9 was never shown"},
+        {"a full disk", {"--log", "/dev/full"}, "/dev/full: cannot be written"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {NO_KEYS, "--frames", "3"};
+        args.insert(args.end(), outputs.begin(), outputs.end());
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run_runner(args, forever), host::EXIT_REFUSED) << c.what;
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.reason), std::string::npos) << c.what;
+        EXPECT_EQ(read_file(trace), "old") << c.what;
+        for (const std::string &path : {out, log, png}) EXPECT_FALSE(exists(path)) << c.what << ": " << path;
+    }
+    std::vector<std::string> left;
+    for (const auto &entry : std::filesystem::directory_iterator(::testing::TempDir()))
+        if (entry.path().filename().string().find(".tmp") != std::string::npos) left.push_back(entry.path());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
+TEST(Runner, OutputsOverSymlinksAndDevices) {
+    const std::string target = write_file("target.txt", "old"), link = temp_path("link.txt");
+    std::remove(link.c_str());
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    EXPECT_EQ(run_runner({NO_KEYS, "--trace", link, "--stdout", "/dev/null"}, signs_off), 18);
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the symlink was replaced";
+    EXPECT_EQ(lines_of(read_file(target)).back(), "exit 18");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_with_stdout_on("/dev/full", {NO_KEYS}, signs_off), host::EXIT_REFUSED);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("dusk-headless: standard output: cannot be written"),
+              std::string::npos);
 }
 
 TEST(Runner, AccessLog) {
     std::string log = temp_path("access.log");
-    run_runner({"--frames", "2", "--log", log}, forever);
+    run_runner({NO_KEYS, "--frames", "2", "--log", log}, forever);
     std::string text = read_file(log);
     EXPECT_NE(text.find(" in 03da 9"), std::string::npos) << text.substr(0, 200);
 }
