@@ -3,24 +3,50 @@
 #include <algorithm>
 
 #include "host/run/power_key.h"
+#include "pc/emu/clock.h"
 
 namespace host {
 
 namespace {
+
+constexpr uint64_t RETRACE_AT = emu::RETRACE_START_LINE * emu::DOTS_PER_LINE;  // in a frame
+
 void append(const key_info *key, bool release, std::vector<uint8_t> &bytes) {
     const uint8_t *b = release ? key->break_codes : key->make;
     bytes.insert(bytes.end(), b, b + (release ? key->break_length : key->make_length));
 }
+
+// Half a frame after the last of TAP_LOOKS retraces from t on: well clear of
+// the program's look at its keys on either side.
+uint64_t tap_release(uint64_t t) {
+    uint64_t retrace = emu::frame_start(emu::frame_of(t)) + RETRACE_AT;
+    if (retrace < t) retrace += emu::DOTS_PER_FRAME;
+    return retrace + (KeyFeed::TAP_LOOKS - 1) * emu::DOTS_PER_FRAME + emu::DOTS_PER_FRAME / 2;
+}
+
 }  // namespace
+
+uint64_t KeyFeed::gap_since_last(const key_info *key, uint64_t now) {
+    auto it = std::find_if(last_taps_.begin(), last_taps_.end(), [&](const LastTap &t) { return t.key == key; });
+    if (it == last_taps_.end()) {
+        last_taps_.push_back({key, now});
+        return NO_RELEASE;
+    }
+    const uint64_t gap = now - it->at;
+    it->at = now;
+    return gap;
+}
 
 bool KeyFeed::event(const TermEvent &e, uint64_t now, std::vector<uint8_t> &bytes) {
     if (e.kind != TermEvent::RELEASE && is_power_off_key(e.key, e.mods & MOD_CTRL)) return false;
     switch (e.kind) {
     case TermEvent::TAP: {
         append(e.key, false, bytes);
+        const uint64_t gap = gap_since_last(e.key, now);
+        const uint64_t hold = gap <= REPEAT_GAP_MAX ? gap + REPEAT_MARGIN : 0;
         auto it = std::find_if(held_.begin(), held_.end(), [&](const Held &h) { return h.key == e.key; });
-        if (it == held_.end()) held_.push_back({e.key, now + TAP_HOLD});
-        else it->release_at = now + TAP_HOLD;
+        if (it == held_.end()) held_.push_back({e.key, hold, false, NO_RELEASE});
+        else *it = {e.key, hold, false, NO_RELEASE};
         break;
     }
     case TermEvent::PRESS:
@@ -31,9 +57,17 @@ bool KeyFeed::event(const TermEvent &e, uint64_t now, std::vector<uint8_t> &byte
     return true;
 }
 
+void KeyFeed::delivered(uint64_t now) {
+    for (Held &h : held_) {
+        if (h.delivered) continue;
+        h.delivered = true;
+        h.release_at = h.hold ? now + h.hold : tap_release(now);
+    }
+}
+
 void KeyFeed::release_due(uint64_t now, std::vector<uint8_t> &bytes) {
     for (auto it = held_.begin(); it != held_.end();) {
-        if (it->release_at > now) {
+        if (!it->delivered || it->release_at > now) {
             ++it;
             continue;
         }
@@ -44,7 +78,8 @@ void KeyFeed::release_due(uint64_t now, std::vector<uint8_t> &bytes) {
 
 uint64_t KeyFeed::next_release() const {
     uint64_t next = NO_RELEASE;
-    for (const Held &h : held_) next = std::min(next, h.release_at);
+    for (const Held &h : held_)
+        if (h.delivered) next = std::min(next, h.release_at);
     return next;
 }
 

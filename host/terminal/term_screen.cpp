@@ -9,10 +9,11 @@ namespace host {
 
 namespace {
 
-// The text row the terminal's top row shows: the nearer whole row, ties down.
+// The text row the terminal's top row shows: the nearer whole row, ties up,
+// so that a half-row position shows rows 0 to 24, all of them the program's.
 int first_row(const emu::Frame &f) {
     const int cell_height = (f.max_scan_line & 0x1F) + 1;
-    return 2 * (f.preset_row_scan & 0x1F) >= cell_height ? 1 : 0;
+    return 2 * (f.preset_row_scan & 0x1F) > cell_height ? 1 : 0;
 }
 
 Cell cell_of(const emu::Frame &f, const uint8_t *text, bool blink_off) {

@@ -27,10 +27,10 @@ struct Screen {
 
 // The cells the frame shows: characters as Unicode, colours through the palette
 // registers and the DAC. A terminal has no half rows, so under a preset row
-// scan the screen shows the nearer whole row, a tie going down: at a half-row
-// position that is text-buffer rows 1 to 25, the bottom row being the row 25
-// whose upper half the monitor shows there. Blank (black) while the display is
-// off or in a graphics mode.
+// scan the screen shows the nearer whole row, a tie going up: at a half-row
+// position that is text-buffer rows 0 to 24, never the row 25 that only the
+// monitor's bottom strip shows there. Blank (black) while the display is off
+// or in a graphics mode.
 void frame_to_screen(const emu::Frame &frame, Screen &out);
 
 // Draws screens on a terminal, sending only the cells that changed.

@@ -56,6 +56,7 @@ public:
         for (;;) {
             const RealClock::Wake wake = clock().wait(tty_.fd(), deadline(until));
             if (tty_.redraw_due()) fit();
+            if (machine().keyboard_idle()) keys_.delivered(wake.reached);
             std::vector<uint8_t> bytes;
             if (wake.readable) read_keys(wake.reached, bytes);
             if (input_.pending() && wake.reached >= esc_deadline_) {

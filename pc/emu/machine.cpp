@@ -242,6 +242,9 @@ void Machine::key_bytes(const uint8_t *bytes, size_t count) {
     keyboard_type(state_->keyboard, bytes, count);
     state_->keyboard_tick();
 }
+bool Machine::keyboard_idle() const {
+    return keyboard_next_send(state_->keyboard) == NEVER && kbc_ready(state_->kbc);
+}
 void Machine::set_logging(bool on) { state_->logging = on; }
 const std::vector<uint8_t> &Machine::stdout_bytes() const { return state_->dos.stdout_bytes; }
 const std::vector<LogEntry> &Machine::log() const { return state_->log; }

@@ -123,6 +123,8 @@ public:
     // Scan-code bytes typed on the keyboard, which sends them one at a time, an
     // IRQ 1 each, coalescing a backlog that grows too long (keyboard.h).
     void key_bytes(const uint8_t *bytes, size_t count);
+    // Every byte typed has been read from the controller and acknowledged.
+    bool keyboard_idle() const;
 
     // The access log is on from the start; off, nothing more is recorded.
     void set_logging(bool on);

@@ -5,6 +5,7 @@
 
 #include "host/terminal/key_feed.h"
 #include "host/terminal/term_input.h"
+#include "pc/emu/clock.h"
 #include "host/window/sdl_keymap.h"
 
 namespace host {
@@ -179,30 +180,88 @@ TEST(TermInput, OverlongSequenceIsNoise) {
     EXPECT_EQ(out.back().key, k("enter"));
 }
 
-TEST(KeyFeed, LegacyKeyIsReleasedOneFrameLater) {
-    KeyFeed feed;
-    Bytes bytes;
-    ASSERT_TRUE(feed.event({TAP, k("grey-down")}, 1000, bytes));
-    EXPECT_EQ(bytes, (Bytes{0xE0, 0x50}));
-    EXPECT_EQ(feed.next_release(), 1000 + KeyFeed::TAP_HOLD);
-    bytes.clear();
-    feed.release_due(1000 + KeyFeed::TAP_HOLD - 1, bytes);
-    EXPECT_TRUE(bytes.empty());
-    feed.release_due(1000 + KeyFeed::TAP_HOLD, bytes);
-    EXPECT_EQ(bytes, (Bytes{0xE0, 0xD0}));
-    EXPECT_EQ(feed.next_release(), KeyFeed::NO_RELEASE);
+constexpr uint64_t FRAME = emu::DOTS_PER_FRAME;
+constexpr uint64_t MS = emu::DOT_CLOCK_HZ / 1000;
+constexpr uint64_t RETRACE_IN_FRAME = emu::RETRACE_START_LINE * emu::DOTS_PER_LINE;
+
+// The program's looks at its keys (each retrace start) in [from, to).
+int looks_between(uint64_t from, uint64_t to) {
+    int looks = 0;
+    for (uint64_t r = RETRACE_IN_FRAME; r < to; r += FRAME) looks += r >= from;
+    return looks;
 }
 
-TEST(KeyFeed, AutorepeatWhileHeldRepeatsTheMakeAndPutsOffTheRelease) {
+// A tap delivered at any moment of a frame is seen by exactly two looks, with
+// the release a quarter of a frame clear of the looks on either side.
+TEST(KeyFeed, ATapIsHeldThroughTwoLooksWhereverItArrives) {
+    constexpr int PHASES = 64;
+    for (int phase = 0; phase < PHASES; ++phase) {
+        KeyFeed feed;
+        Bytes bytes;
+        const uint64_t delivered = 10 * FRAME + phase * FRAME / PHASES;
+        ASSERT_TRUE(feed.event({TAP, k("grey-down")}, delivered - MS, bytes));
+        EXPECT_EQ(bytes, (Bytes{0xE0, 0x50}));
+        feed.delivered(delivered);
+        const uint64_t release = feed.next_release();
+        EXPECT_EQ(looks_between(delivered, release), 2) << "phase " << phase;
+        EXPECT_EQ(looks_between(release - FRAME / 4, release + FRAME / 4), 0) << "phase " << phase;
+        bytes.clear();
+        feed.release_due(release - 1, bytes);
+        EXPECT_TRUE(bytes.empty());
+        feed.release_due(release, bytes);
+        EXPECT_EQ(bytes, (Bytes{0xE0, 0xD0}));
+        EXPECT_EQ(feed.next_release(), KeyFeed::NO_RELEASE);
+    }
+}
+
+// Behind a backlog the press reaches the program long after it was typed: the
+// release waits for it.
+TEST(KeyFeed, AReleaseIsTimedFromTheDeliveryOfItsPress) {
     KeyFeed feed;
     Bytes bytes;
-    feed.event({TAP, k("tab")}, 0, bytes);
-    feed.event({TAP, k("tab")}, 500, bytes);
-    EXPECT_EQ(bytes, (Bytes{0x0F, 0x0F}));
-    EXPECT_EQ(feed.next_release(), 500 + KeyFeed::TAP_HOLD);
-    bytes.clear();
-    feed.release_due(500 + KeyFeed::TAP_HOLD, bytes);
-    EXPECT_EQ(bytes, (Bytes{0x8F}));  // one release for both
+    feed.event({TAP, k("esc")}, 0, bytes);
+    EXPECT_EQ(feed.next_release(), KeyFeed::NO_RELEASE);
+    feed.release_due(100 * FRAME, bytes);
+    EXPECT_EQ(bytes, (Bytes{0x01})) << "no release before the press is delivered";
+    feed.delivered(100 * FRAME);
+    EXPECT_GT(feed.next_release(), 101 * FRAME);
+}
+
+// Taps of one key at the terminal's autorepeat: the first two are taps (the
+// first repeat comes after the delay, as a second tap would), and from then on
+// the key stays held until no repeat has come for the gap and a margin.
+TEST(KeyFeed, AnAutorepeatingKeyIsHeldUntilTheRepeatsStop) {
+    constexpr uint64_t DELAY = 500 * MS, GAP = 40 * MS;
+    constexpr int REPEATS = 30;
+    KeyFeed feed;
+    Bytes bytes;
+    std::vector<uint64_t> taps = {0, DELAY};
+    for (int i = 1; i <= REPEATS; ++i) taps.push_back(DELAY + i * GAP);
+    int releases = 0;
+    for (size_t i = 0; i < taps.size(); ++i) {
+        bytes.clear();
+        feed.release_due(taps[i], bytes);
+        releases += !bytes.empty();
+        feed.event({TAP, k("grey-down")}, taps[i], bytes);
+        feed.delivered(taps[i] + MS);
+        if (i >= 2) {
+            EXPECT_GT(feed.next_release(), taps[i] + GAP) << "released between repeats " << i;
+        }
+    }
+    EXPECT_EQ(releases, 2) << "the two taps before the repeats";
+    EXPECT_LE(feed.next_release(), taps.back() + GAP + KeyFeed::REPEAT_MARGIN + MS) << "stops promptly";
+}
+
+// A second tap of the same key later than any autorepeat is a tap again.
+TEST(KeyFeed, TapsSlowerThanAnyAutorepeatAreTaps) {
+    KeyFeed feed;
+    Bytes bytes;
+    for (uint64_t at : {uint64_t(0), 200 * MS, 400 * MS}) {
+        feed.event({TAP, k("grey-down")}, at, bytes);
+        feed.delivered(at);
+        EXPECT_LT(feed.next_release(), at + 3 * FRAME);
+        feed.release_due(feed.next_release(), bytes);
+    }
 }
 
 TEST(KeyFeed, KittyEventsPassStraightThrough) {

@@ -69,19 +69,19 @@ TEST(FrameToScreen, CharactersAndColoursThroughPaletteAndDac) {
     EXPECT_EQ(s.cells[0][0].fg, 0x510000u);
 }
 
-TEST(FrameToScreen, HalfRowPositionsShowTheNearerWholeRowTiesDown) {
+TEST(FrameToScreen, HalfRowPositionsShowTheNearerWholeRowTiesUp) {
     emu::Frame f = blank_frame();
     for (int r = 0; r < emu::LATCHED_ROWS; ++r) put(f, r, 0, uint8_t('A' + r), 0x07);
     const struct {
         uint8_t preset;
         char32_t top, bottom;
-    } cases[] = {{0, U'A', U'Y'}, {7, U'A', U'Y'}, {8, U'B', U'Z'}, {15, U'B', U'Z'}};
+    } cases[] = {{0, U'A', U'Y'}, {7, U'A', U'Y'}, {8, U'A', U'Y'}, {9, U'B', U'Z'}, {15, U'B', U'Z'}};
     for (const auto &c : cases) {
         f.preset_row_scan = c.preset;
         Screen s;
         frame_to_screen(f, s);
         EXPECT_EQ(s.cells[0][0].ch, c.top) << int(c.preset);
-        EXPECT_EQ(s.cells[24][0].ch, c.bottom) << int(c.preset);  // row 25 under a half row
+        EXPECT_EQ(s.cells[24][0].ch, c.bottom) << int(c.preset);
     }
 }
 

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The terminal front end in tmux: the cells it shows equal those of the
-# headless runner in the same state; a terminal too small gets a message; the
+# headless runner in the same state; with no key releases from tmux, a tap
+# moves a page a whole row and an autorepeating key glides as a held one;
+# Esc after a paste still ends the run; a terminal too small gets a message; the
 # terminal is given back (main screen, cursor, line discipline) after Esc on
 # the menu, Ctrl-F9, SIGTERM, SIGINT, SIGHUP and a crash, each with its status.
 # usage: terminal_tmux.sh DUSK DUSK_HEADLESS
@@ -53,12 +55,54 @@ done
 expected_cells "${TUTORIAL_KEYS[@]}" > "$work/tutorial.expected"
 wait_for 5 same_cells keys "$work/tutorial.expected" >/dev/null || { same_cells keys "$work/tutorial.expected"; fail "tutorial page cells differ"; }
 
+# With no key releases from tmux, each tap of Down moves the page a whole row,
+# as a press of two frames does in the headless runner.
+for _ in 1 2 3; do
+    tmx send-keys -t keys Down
+    sleep 0.3
+done
+expected_cells "${TUTORIAL_KEYS[@]}" grey-down grey-down grey-down > "$work/taps.expected"
+wait_for 5 same_cells keys "$work/taps.expected" >/dev/null || { same_cells keys "$work/taps.expected"; fail "three taps of Down did not move three rows"; }
+
+# Down repeated as a terminal's autorepeat does glides at the held key's full
+# speed, 35 rows a second, and stops promptly once the repeats stop. The rows
+# are found in a headless run that holds Down from the same place.
+headless_script "${TUTORIAL_KEYS[@]}" grey-down grey-down grey-down | sed '$d' > "$work/glide.keys"
+hold=$(($(awk 'END {print $1}' "$work/glide.keys") + 20))
+printf '%s press grey-down\n%s end\n' "$hold" "$((hold + 300))" >> "$work/glide.keys"
+"$headless" --trace "$work/glide.trace" --stdout /dev/null "$work/glide.keys" >/dev/null
+row_shown() { pane keys | python3 "$here/cells.py" --find "$work/glide.trace" "$hold" "$((hold + 300))"; }
+before=$(row_shown)
+[[ -n $before ]] || fail "the page before the glide is not found in the headless run"
+started=$EPOCHREALTIME
+for _ in $(seq 40); do
+    tmx send-keys -t keys Down
+    sleep 0.02
+done
+glided=$(python3 -c "print($EPOCHREALTIME - $started)")
+sleep 0.3
+stopped=$(pane keys)
+sleep 0.5
+[[ $(pane keys) == "$stopped" ]] || fail "the page went on scrolling after the repeats stopped"
+after=$(row_shown)
+[[ -n $after ]] || fail "the page after the glide is not found in the headless run"
+python3 -c "
+rows, seconds = ($after - $before) / 2, $glided
+print('glide: %.1f rows in %.2f s' % (rows, seconds))
+assert 0.6 * 35 * seconds <= rows <= 35 * (seconds + 0.2) + 2, 'not the held key\'s speed'
+" || fail "an autorepeating Down did not glide as a held key"
+
 # Esc closes the page, Esc on the menu ends the run: sign-off, status 18.
 tmx send-keys -t keys Escape
 wait_for 5 same_cells keys "$work/menu.expected" >/dev/null || fail "Esc did not bring the menu back"
 sleep 0.3
+# A paste of 1,000 characters, far faster than the keyboard sends, and then
+# Esc: it must still end the run, and soon.
+tmx send-keys -t keys -l "$(printf 'x%.0s' $(seq 1000))"
 tmx send-keys -t keys Escape
+started=$SECONDS
 restored keys 18
+((SECONDS - started <= 2)) || fail "Esc after a paste took $((SECONDS - started)) s to end the run"
 printf 'dusk tundra 1997\r\n\r\n' | cmp -s - "$work/keys.out" || fail "sign-off bytes differ: $(od -c "$work/keys.out")"
 
 # A terminal too small for the picture gets a message, and the picture comes
