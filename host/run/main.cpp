@@ -27,6 +27,10 @@ int main(int argc, char **argv) {
         std::fputs(host::usage_text(), stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("dusk %s\n", DUSK_VERSION);
+        return 0;
+    }
     const bool want_window = options.front == host::Options::WINDOW ||
                              (options.front == host::Options::AUTO && display_available());
     if (want_window) {

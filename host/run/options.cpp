@@ -28,6 +28,7 @@ Options parse_options(int argc, const char *const *argv) {
         else if (arg == "--square-pixels") o.square_pixels = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
+        else if (arg == "--version") o.version = true;
         else if (arg == "--scale") {
             if (i + 1 == argc) o.error = "--scale needs a number from 1 to 8";
             else if (!parse_scale(argv[++i], o.scale))
@@ -39,6 +40,7 @@ Options parse_options(int argc, const char *const *argv) {
 
 const char *usage_text() {
     return "usage: dusk [--window | --terminal] [--square-pixels] [--scale N] [--fullscreen]\n"
+           "       dusk --help | --version\n"
            "\n"
            "Shows the dusk tundra 1997 results pack on an emulated VGA PC: in a window\n"
            "where a display can be opened, in this terminal otherwise.\n"
@@ -48,7 +50,8 @@ const char *usage_text() {
            "  --square-pixels  window: the 720x400 picture with square pixels, not 4:3\n"
            "  --scale N        window: open at N times the picture's size (1 to 8)\n"
            "  --fullscreen     window: start fullscreen\n"
-           "  --help           this text\n"
+           "  --help, -h       this text\n"
+           "  --version        the version\n"
            "\n"
            "Keys: those of the program (cursor keys, Tab, Home, End, PgUp, PgDn, Enter,\n"
            "Esc); F11 toggles fullscreen; Ctrl-F9 switches the PC off.\n"

@@ -12,6 +12,7 @@ struct Options {
     bool fullscreen = false;     // window: start fullscreen
     int scale = 0;               // window: start at this multiple of the picture; 0 chooses
     bool help = false;
+    bool version = false;
     std::string error;           // set when the command line is bad
 };
 

@@ -103,7 +103,10 @@ TEST(Options, CommandLines) {
         EXPECT_EQ(o.fullscreen, c.fullscreen) << line;
         EXPECT_EQ(o.help, c.help) << line;
         EXPECT_EQ(o.scale, c.scale) << line;
+        EXPECT_FALSE(o.version) << line;
     }
+    const char *version[] = {"dusk", "--version"};
+    EXPECT_TRUE(parse_options(2, version).version);
 }
 
 }  // namespace

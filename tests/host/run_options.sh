@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The run command and the program refuse bad options with status 2 and a
-# message, before building anything; --help answers with status 0; with no
-# display that opens, the program goes to the terminal.
-# usage: run_options.sh RUN_SH DUSK
+# message, before building anything; --help and -h answer with status 0,
+# --version with the project's version; with no display that opens, the
+# program goes to the terminal.
+# usage: run_options.sh RUN_SH DUSK VERSION
 set -uo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
-run_sh=$1 dusk=$2
+run_sh=$1 dusk=$2 version=$3
 refused() { # what, command...: status 2 and a message naming the option
     local out status
     out=$("${@:2}" 2>&1 >/dev/null)
@@ -22,6 +23,8 @@ refused --bogus "$dusk" --bogus
 refused --scale "$dusk" --window --scale x
 "$run_sh" --help | grep -q -- "--dos" || fail "run.sh --help does not list --dos"
 "$dusk" --help | grep -q "Ctrl-F9" || fail "dusk --help does not name the power-off key"
+"$dusk" -h | grep -q "^usage: dusk" || fail "dusk -h gives no usage"
+[[ $("$dusk" --version) == "dusk $version" ]] || fail "dusk --version: $("$dusk" --version)"
 # No display to open and no terminal: the terminal is tried, and says why not.
 out=$(DISPLAY=:no-such-display WAYLAND_DISPLAY= setsid "$dusk" </dev/null 2>&1)
 status=$?
