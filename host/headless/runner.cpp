@@ -52,9 +52,11 @@ key script: one item a line; '#' starts a comment; blank lines are skipped.
   FRAME bytes HH HH ...              raw bytes, hex
   FRAME end                          the run ends when frame FRAME begins
 FRAME is a decimal frame number (0 is the first frame), never smaller than
-the one before. Keys sent at frame 0 reach the machine before the program has
-hooked the keyboard, so the BIOS's own handler takes them, as it takes a key
-pressed while a program loads; the program sees keys sent from frame 1 on. Keys: a-z 0-9 f1-f12 esc tab enter backspace space lshift
+the one before. The first byte sent at frame 0 reaches the machine before the
+program has hooked the keyboard, so the BIOS's own handler takes it, as it
+takes a key pressed while a program loads; the bytes after it, one a
+millisecond, reach the program. Send keys from frame 1 on for the program to
+see them whole. Keys: a-z 0-9 f1-f12 esc tab enter backspace space lshift
 rshift lctrl rctrl lalt ralt capslock numlock scrolllock minus equals lbracket
 rbracket semicolon apostrophe grave backslash comma period slash oem102
 kp0-kp9 kp. kp+ kp- kp* kp/ kpenter grey-insert grey-delete grey-home

@@ -132,7 +132,7 @@ TEST(Runner, HelpDocumentsTheFormats) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run_runner({"--help"}, marks_it_ran), 0);
     std::string help = ::testing::internal::GetCapturedStdout();
-    for (const char *word : {"press KEY", "grey-up", "dac60=", "row N RR HEX", "124", "FILE:LINE"}) {
+    for (const char *word : {"press KEY", "grey-up", "dac60=", "row N RR HEX", "124", "FILE:LINE", "frame 0"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
 }
