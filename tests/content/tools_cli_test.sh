@@ -73,6 +73,8 @@ for file in "$pack/screens.cpp" "$pack"/bin/*.bin; do
   [[ $(cat "$file") == old ]] || fail "$(basename "$file") was replaced by a build whose writes failed"
 done
 [[ $(ls "$pack/bin" | wc -l) -eq 12 ]] || fail "a failed build left files behind: $(ls "$pack/bin")"
+(trap '' XFSZ; ulimit -f 100; "$compiler" --cpp "$pack/screens.cpp" --bin-dir "$pack/new" "$content"/*.screen 2> /dev/null)
+[[ ! -e "$pack/new" ]] || fail "a failed build left the folder it made for its BIN files"
 
 # Outputs that are not regular files are written in place; a symlink is kept
 # and its target written; "-" is standard output; an export never overwrites its input.

@@ -96,17 +96,24 @@ void write_all(const Options &options, const std::map<std::string, Image> &image
     std::vector<NamedImage> ordered;
     for (const std::string &name : pack_image_names()) ordered.push_back({name, images.at(name)});
     std::vector<Output> outputs;
+    bool new_folder = false;
     if (!options.bin_dir.empty()) {
-        std::filesystem::create_directories(options.bin_dir);
+        new_folder = std::filesystem::create_directories(options.bin_dir);
         for (const NamedImage &named : ordered) {
             const auto &bytes = named.image.bytes;
             outputs.push_back({options.bin_dir + "/" + named.name + ".bin", std::string(bytes.begin(), bytes.end())});
         }
     }
     if (!options.cpp_path.empty()) outputs.push_back({options.cpp_path, images_as_cpp(ordered)});
-    for (const Output &output : outputs)
-        for (const std::string &source : options.sources) check_not_input(source, output.path);
-    write_outputs(outputs);
+    try {
+        for (const Output &output : outputs)
+            for (const std::string &source : options.sources) check_not_input(source, output.path);
+        write_outputs(outputs);
+    } catch (const FileError &) {
+        // A folder made for outputs that were never moved in goes too.
+        if (new_folder) std::filesystem::remove(options.bin_dir);
+        throw;
+    }
 }
 
 }  // namespace
