@@ -18,6 +18,7 @@
 #include "host/run/exit_status.h"
 #include "host/run/power_key.h"
 #include "host/run/session.h"
+#include "display_lost.h"
 #include "layout.h"
 #include "pc/emu/picture.h"
 #include "presenter.h"
@@ -162,6 +163,8 @@ void SdlWindow::handle(const SDL_Event &e) {
         done_ = true;
     } else if (e.type == SDL_QUIT) {
         switch_off();
+    } else if (e.type == SDL_SYSWMEVENT) {
+        check_display_event(e);
     } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         key(e.key);
     } else if (e.type == SDL_WINDOWEVENT) {
@@ -279,6 +282,7 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
         return nullptr;
     }
     for (int sig : SIGNALS) signal(sig, on_signal);
+    watch_display(window);
     return std::unique_ptr<Window>(new SdlWindow(window, std::move(presenter), events));
 }
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The window front end under Xvfb, driven by xdotool: its picture, read back
 # from the window, equals the headless runner's in the same state; losing the
-# focus releases a held key; Esc, Ctrl-F9, the close button and SIGTERM end it
-# with 18 (and the sign-off), 3, 3 and 143.
+# focus releases a held key; after a flood of taps no key stays held and Esc is
+# seen; Esc, Ctrl-F9, the close button and SIGTERM end it with 18 (and the
+# sign-off), 3, 3 and 143; the window destroyed, its connection killed or the X
+# server ended, with 4.
 # usage: window_xvfb.sh DUSK DUSK_HEADLESS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -67,12 +69,22 @@ kill "$thief"
 [[ $(differing_pixels "$work/released1.png" "$work/released2.png") == 0 ]] ||
     fail "the page still scrolls after the window lost the focus"
 
-# Esc closes the page, Esc on the menu ends the run.
+# A flood of 2,000 taps of Down, far faster than the keyboard sends: once it
+# has passed no key is left held (the page stands still), and Esc, Esc typed
+# after it close the page and end the run promptly.
 xdotool windowfocus --sync "$WID"
 sleep 0.2
+xdotool key --delay 0 $(printf 'Down %.0s' $(seq 2000))
+sleep 1
+shot "$work/flood1.png"
+sleep 0.5
+shot "$work/flood2.png"
+[[ $(differing_pixels "$work/flood1.png" "$work/flood2.png") == 0 ]] || fail "the page still scrolls after the flood"
+started=$SECONDS
 tap Escape
 tap Escape
 ended_with 18
+((SECONDS - started <= 3)) || fail "Esc, Esc after the flood took $((SECONDS - started)) s to end the run"
 printf 'dusk tundra 1997\r\n\r\n' | cmp -s - "$work/out" || fail "sign-off bytes differ: $(od -c "$work/out")"
 
 # Ctrl-F9 switches the PC off: status 3, no sign-off.
@@ -90,4 +102,21 @@ ended_with 3
 start
 kill -TERM "$CHILD_PID"
 ended_with 143
+
+# The window destroyed by another client, its connection killed, the X server
+# ended: status 4, one line saying so, no sign-off; the server's end last.
+lost() { # WHAT
+    ended_with 4
+    [[ $(wc -l < "$work/err") == 1 ]] && grep -q "$1" "$work/err" || fail "not one line on $1: $(cat "$work/err")"
+    [[ ! -s "$work/out" ]] || fail "output after $1"
+}
+start
+xdotool windowclose "$WID"
+lost "the window was destroyed"
+start
+xdotool windowkill "$WID"
+lost "connection to the X server was lost"
+start
+kill "$XVFB_PID"
+lost "connection to the X server was lost"
 echo "PASS"

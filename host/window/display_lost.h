@@ -1,0 +1,21 @@
+// The window taken away under the program: destroyed by another client
+// (xdotool windowclose), its X connection killed (xkill), or the X server
+// ended. Each ends the process at once with EXIT_DISPLAY_LOST and one line on
+// standard error, instead of Xlib's report and exit(1), which is the status of
+// a window that could not be set up. The PC is switched off with it: no
+// sign-off is written.
+#ifndef HOST_WINDOW_DISPLAY_LOST_H
+#define HOST_WINDOW_DISPLAY_LOST_H
+
+#include <SDL2/SDL.h>
+
+namespace host {
+
+// Watches the window's display from now on; nothing on a display other than X11.
+void watch_display(SDL_Window *window);
+// Ends the process if e says the window is gone.
+void check_display_event(const SDL_Event &e);
+
+}  // namespace host
+
+#endif
