@@ -55,9 +55,10 @@ const char *usage_text() {
            "\n"
            "Keys: those of the program (cursor keys, Tab, Home, End, PgUp, PgDn, Enter,\n"
            "Esc); F11 toggles fullscreen; Ctrl-F9 switches the PC off.\n"
-           "Exit status: the program's own (18 after Esc on the menu); 3 after Ctrl-F9 or\n"
-           "closing the window; 129, 130, 143 after SIGHUP, SIGINT, SIGTERM; 1 when no\n"
-           "window or terminal can be set up; 2 for a bad command line.\n";
+           "Exit status: the program's own (18 after Esc on the menu, 255 when its sign-off\n"
+           "cannot be written); 3 after Ctrl-F9 or closing the window; 4 when the window or\n"
+           "the X server goes away under it; 128 + N after signal N (129 SIGHUP, 130 SIGINT,\n"
+           "143 SIGTERM); 1 when no window or terminal can be set up; 2 for a bad command line.\n";
 }
 
 }  // namespace host
