@@ -128,25 +128,27 @@ void on_winch(int) { redraw = 1; }
 
 void restore_at_exit() { restore(); }
 
-// A signal ignored when the program started (nohup's SIGHUP) stays ignored.
+// A signal ignored when the program started (nohup's SIGHUP, a shell's SIGTSTP
+// for a job it cannot stop) stays ignored.
 bool ignored(int sig) {
     struct sigaction now;
     return sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
 }
 
-void set_handlers(void (*ending)(int), void (*stop)(int), void (*cont)(int), void (*winch)(int)) {
+void set_handler(int sig, void (*handler)(int)) {
     static bool ignored_at_start[NSIG];
-    static bool looked = false;
-    for (int sig : ENDING_SIGNALS) {
-        if (!looked) ignored_at_start[sig] = ignored(sig);
-        if (!ignored_at_start[sig]) handle(sig, ending);
-    }
-    looked = true;
-    handle(SIGTSTP, stop);
+    static bool looked[NSIG];
+    if (!looked[sig]) ignored_at_start[sig] = ignored(sig);
+    looked[sig] = true;
+    if (!ignored_at_start[sig]) handle(sig, handler);
+}
+
+void set_handlers(void (*ending)(int), void (*stop)(int), void (*cont)(int), void (*winch)(int)) {
+    for (int sig : ENDING_SIGNALS) set_handler(sig, ending);
+    set_handler(SIGTSTP, stop);
     handle(SIGCONT, cont);
     handle(SIGWINCH, winch);
 }
-
 
 }  // namespace
 

@@ -4,8 +4,9 @@ every signal whose default action ends the process gives the terminal back
 (modes, kitty flags, main screen, cursor) and the process ends by that signal;
 Ctrl-Z (SIGTSTP) gives it back while stopped and SIGCONT takes it again with a
 full repaint, after which keys still reach the viewer; a crash on an exhausted
-stack gives it back; a sign-off that cannot be written (a full disk, a closed
-pipe, SIGPIPE ignored or not) ends with 255, the terminal given back first.
+stack gives it back; a signal ignored at start stays ignored; a sign-off that
+cannot be written (a full disk, a closed pipe, SIGPIPE ignored or not) ends
+with 255, the terminal given back first.
 usage: terminal_pty.py DUSK TTY_STACK_OVERFLOW"""
 import fcntl
 import os
@@ -40,7 +41,7 @@ class Job:
     terminal, under a parent that reports each change of its state as a shell
     would see it (an orphaned group would have SIGTSTP discarded)."""
 
-    def __init__(self, argv, stdout="/dev/null", sigpipe=signal.SIG_DFL):
+    def __init__(self, argv, stdout="/dev/null", sigpipe=signal.SIG_DFL, ignore=()):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.modes = termios.tcgetattr(self.slave)
@@ -48,14 +49,14 @@ class Job:
         self.shell = os.fork()
         if self.shell == 0:
             os.close(events_r)
-            self.shell_side(argv, stdout, sigpipe, events_w)
+            self.shell_side(argv, stdout, sigpipe, ignore, events_w)
         os.close(events_w)
         self.events = os.fdopen(events_r, "r")
         self.pid = int(self.events.readline().split()[1])
         self.out = b""
         self.answered = False
 
-    def shell_side(self, argv, stdout, sigpipe, events):
+    def shell_side(self, argv, stdout, sigpipe, ignore, events):
         try:
             os.setsid()
             fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
@@ -71,6 +72,8 @@ class Job:
                     os.dup2(out, 1)
                 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)  # Python ignores it
                 signal.signal(signal.SIGPIPE, sigpipe)
+                for sig in ignore:
+                    signal.signal(sig, signal.SIG_IGN)
                 os.execv(argv[0], argv)
             os.setpgid(child, child)
             os.tcsetpgrp(self.slave, child)
@@ -155,17 +158,22 @@ def press_esc(job):
     os.write(job.master, ESC_RELEASE)
 
 
+def ends(job, name, trigger, expected, seconds=5):
+    """trigger() must end the job as expected, the terminal given back after it."""
+    mark = len(job.out)
+    trigger()
+    ended = job.event(seconds)
+    job.pump(0.1)
+    if ended != expected:
+        fail("%s: %s, not %s" % (name, ended, expected))
+    job.given_back(name, mark)
+    job.close()
+
+
 for name in ENDING:
     sig = getattr(signal, "SIG" + name)
     job = menu_job(name)
-    mark = len(job.out)
-    os.kill(job.pid, sig)
-    ended = job.event()
-    job.pump(0.1)
-    if ended != "signal %d" % sig:
-        fail("SIG%s: %s, not killed by the signal" % (name, ended))
-    job.given_back("SIG" + name, mark)
-    job.close()
+    ends(job, "SIG" + name, lambda: os.kill(job.pid, sig), "signal %d" % sig)
 
 # Ctrl-Z, then fg.
 job = menu_job("TSTP")
@@ -186,24 +194,17 @@ if ENTER not in after or KITTY_PUSH not in after:
     fail("SIGCONT: alternate screen or kitty flags not taken again: %r" % after[:60])
 if termios.tcgetattr(job.slave)[3] & termios.ICANON:
     fail("SIGCONT: the terminal is not raw again")
-mark = len(job.out)
-press_esc(job)
-ended = job.event()
-job.pump(0.1)
-if ended != "exit 18":
-    fail("after SIGCONT Esc on the menu: %s, not exit 18" % ended)
-job.given_back("Esc after SIGCONT", mark)
-job.close()
+ends(job, "Esc after SIGCONT", lambda: press_esc(job), "exit 18")
+
+# A signal ignored at start (nohup) stays ignored: the viewer runs on.
+job = menu_job("nohup", ignore=(signal.SIGHUP,))
+os.kill(job.pid, signal.SIGHUP)
+job.pump(0.3)
+ends(job, "Esc after SIGHUP ignored at start", lambda: press_esc(job), "exit 18")
 
 # An exhausted stack.
 job = Job([OVERFLOW])
-job.wait_for(lambda: job.answered or b"deep" in job.out)
-ended = job.event(10)
-job.pump(0.1)
-if ended != "signal %d" % signal.SIGSEGV:
-    fail("stack overflow: %s, not SIGSEGV" % ended)
-job.given_back("stack overflow", 0)
-job.close()
+ends(job, "stack overflow", lambda: None, "signal %d" % signal.SIGSEGV, 10)
 
 # The sign-off cannot be written: status 255, the terminal given back.
 for name, kw in [("a full disk", {"stdout": "/dev/full"}),
@@ -216,14 +217,7 @@ for name, kw in [("a full disk", {"stdout": "/dev/full"}),
     job = menu_job(name, **kw)
     if isinstance(kw["stdout"], int):
         os.close(kw["stdout"])
-    mark = len(job.out)
-    press_esc(job)
-    ended = job.event()
-    job.pump(0.1)
-    if ended != "exit 255":
-        fail("%s: %s, not exit 255" % (name, ended))
-    job.given_back(name, mark)
-    job.close()
+    ends(job, name, lambda: press_esc(job), "exit 255")
 
 if failures:
     sys.exit(1)
