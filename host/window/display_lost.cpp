@@ -14,6 +14,7 @@ namespace {
 
 Window watched = 0;
 XErrorHandler sdl_error_handler = nullptr;
+XIOErrorHandler sdl_io_error_handler = nullptr;
 
 // Async-signal-safe, and calls nothing of Xlib's: it may run inside it.
 [[noreturn]] void end(const char *why) {
@@ -28,10 +29,11 @@ XErrorHandler sdl_error_handler = nullptr;
 
 int on_io_error(Display *) { end("the connection to the X server was lost"); }
 
-// A request on a window that is no longer there; any other error goes to
+// A request on the window when it is no longer there; any other error goes to
 // SDL's handler as before.
 int on_error(Display *display, XErrorEvent *e) {
-    if (e->error_code == BadWindow || e->error_code == BadDrawable) end("the window was destroyed");
+    const bool gone = e->error_code == BadWindow || e->error_code == BadDrawable;
+    if (gone && e->resourceid == watched) end("the window was destroyed");
     return sdl_error_handler ? sdl_error_handler(display, e) : 0;
 }
 
@@ -43,8 +45,15 @@ void watch_display(SDL_Window *window) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     watched = info.info.x11.window;
     sdl_error_handler = XSetErrorHandler(on_error);
-    XSetIOErrorHandler(on_io_error);
+    sdl_io_error_handler = XSetIOErrorHandler(on_io_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for DestroyNotify
+}
+
+void stop_watching_display() {
+    if (!watched) return;
+    watched = 0;
+    XSetErrorHandler(sdl_error_handler);
+    XSetIOErrorHandler(sdl_io_error_handler);
 }
 
 void check_display_event(const SDL_Event &e) {

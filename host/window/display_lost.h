@@ -13,6 +13,8 @@ namespace host {
 
 // Watches the window's display from now on; nothing on a display other than X11.
 void watch_display(SDL_Window *window);
+// The program itself is about to destroy the window: Xlib's errors go back to SDL.
+void stop_watching_display();
 // Ends the process if e says the window is gone.
 void check_display_event(const SDL_Event &e);
 

@@ -105,6 +105,7 @@ public:
           done_event_(first_event + 1) {}
 
     ~SdlWindow() override {
+        stop_watching_display();
         presenter_.reset();
         SDL_DestroyWindow(window_);
         SDL_Quit();

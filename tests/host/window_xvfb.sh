@@ -3,8 +3,8 @@
 # from the window, equals the headless runner's in the same state; losing the
 # focus releases a held key; after a flood of taps no key stays held and Esc is
 # seen; Esc, Ctrl-F9, the close button and SIGTERM end it with 18 (and the
-# sign-off), 3, 3 and 143; the window destroyed, its connection killed or the X
-# server ended, with 4.
+# sign-off), 3, 3 and 143; Esc with the sign-off unwritable (/dev/full) with
+# 255; the window destroyed, its connection killed or the X server ended, with 4.
 # usage: window_xvfb.sh DUSK DUSK_HEADLESS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -14,8 +14,8 @@ need Xvfb xdotool import compare xmessage python3
 xvfb_session
 
 # start: a window at 1x with square pixels, so that it is the picture itself.
-start() {
-    "$dusk" --window --square-pixels --scale 1 > "$work/out" 2> "$work/err" &
+start() { # [STDOUT]
+    "$dusk" --window --square-pixels --scale 1 > "${1:-$work/out}" 2> "$work/err" &
     CHILD_PID=$!
     WID=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
     [[ -n $WID ]] || fail "no window: $(cat "$work/err")"
@@ -102,6 +102,11 @@ ended_with 3
 start
 kill -TERM "$CHILD_PID"
 ended_with 143
+
+# A sign-off that cannot be written: status 255.
+start /dev/full
+tap Escape
+ended_with 255
 
 # The window destroyed by another client, its connection killed, the X server
 # ended: status 4, one line saying so, no sign-off; the server's end last.
