@@ -21,7 +21,8 @@ usage: ./run.sh [--window | --terminal | --dos] [--square-pixels] [--scale N] [-
   --help           this text
 
 Keys: the cursor keys, Tab, Home, End, PgUp, PgDn, Enter and Esc; F11 toggles
-fullscreen; Ctrl-F9 switches the PC off.
+fullscreen; F12 saves the picture as dusk-DATE-TIME.png in the current folder;
+Ctrl-F9 switches the PC off.
 TEXT
 }
 

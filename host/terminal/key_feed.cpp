@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/run/power_key.h"
+#include "host/run/screenshot.h"
 #include "pc/emu/clock.h"
 
 namespace host {
@@ -37,8 +38,10 @@ uint64_t KeyFeed::gap_since_last(const key_info *key, uint64_t now) {
     return gap;
 }
 
-bool KeyFeed::event(const TermEvent &e, uint64_t now, std::vector<uint8_t> &bytes) {
-    if (e.kind != TermEvent::RELEASE && is_power_off_key(e.key, e.mods & MOD_CTRL)) return false;
+KeyFeed::Outcome KeyFeed::event(const TermEvent &e, uint64_t now, std::vector<uint8_t> &bytes) {
+    const bool press = e.kind == TermEvent::TAP || e.kind == TermEvent::PRESS;
+    if (e.kind != TermEvent::RELEASE && is_power_off_key(e.key, e.mods & MOD_CTRL)) return Outcome::POWER_OFF;
+    if (is_screenshot_key(e.key)) return press ? Outcome::SCREENSHOT : Outcome::NONE;
     switch (e.kind) {
     case TermEvent::TAP: {
         append(e.key, false, bytes);
@@ -54,7 +57,7 @@ bool KeyFeed::event(const TermEvent &e, uint64_t now, std::vector<uint8_t> &byte
     case TermEvent::RELEASE: append(e.key, true, bytes); break;
     default: break;
     }
-    return true;
+    return Outcome::NONE;
 }
 
 void KeyFeed::delivered(uint64_t now) {

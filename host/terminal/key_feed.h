@@ -27,9 +27,12 @@ public:
     static constexpr uint64_t REPEAT_MARGIN = emu::DOT_CLOCK_HZ * 3 / 100;  // 30 ms
     static constexpr uint64_t NO_RELEASE = UINT64_MAX;
 
-    // Appends the bytes of a key event at dot time now. Returns false for the
-    // power-off key (Ctrl-F9), which is not passed on.
-    bool event(const TermEvent &e, uint64_t now, std::vector<uint8_t> &bytes);
+    // What a key event asks of the front end besides its bytes.
+    enum class Outcome { NONE, POWER_OFF, SCREENSHOT };
+    // Appends the bytes of a key event at dot time now. The power-off key
+    // (Ctrl-F9) and the screenshot key (F12) are not passed on: a press of
+    // either is the outcome.
+    Outcome event(const TermEvent &e, uint64_t now, std::vector<uint8_t> &bytes);
     // Every byte passed on so far has reached the program by dot time now:
     // the releases of the keys pressed since are timed from it.
     void delivered(uint64_t now);

@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "host/run/exit_status.h"
+#include "host/run/screenshot.h"
 #include "host/run/session.h"
 #include "key_feed.h"
 #include "kitty.h"
@@ -47,8 +49,10 @@ public:
     }
 
     void frame(const emu::Frame &frame) override {
+        frame_ = frame;
         frame_to_screen(frame, screen_);
         have_screen_ = true;
+        if (notice_ends_ && frame.number >= notice_ends_) clear_notice();
         draw();
     }
 
@@ -92,20 +96,49 @@ private:
     }
 
     void pass_on(const std::vector<TermEvent> &events, uint64_t now, std::vector<uint8_t> &bytes) {
-        for (const TermEvent &e : events)
-            if (!keys_.event(e, now, bytes)) off_ = true;
+        for (const TermEvent &e : events) {
+            const KeyFeed::Outcome outcome = keys_.event(e, now, bytes);
+            if (outcome == KeyFeed::Outcome::POWER_OFF) off_ = true;
+            if (outcome == KeyFeed::Outcome::SCREENSHOT && have_screen_) screenshot();
+        }
+    }
+
+    // Says where the picture went for a moment, on the line under the picture,
+    // or over its bottom row in a terminal of 25 rows.
+    void screenshot() {
+        notice_ = save_screenshot(frame_, std::time(nullptr));
+        notice_ends_ = frame_.number + SCREENSHOT_NOTICE_FRAMES;
+        show_notice();
+    }
+
+    int notice_row() const { return top_ + (rows_ > SCREEN_ROWS ? SCREEN_ROWS : SCREEN_ROWS - 1); }
+
+    void show_notice() {
+        if (!fits_ || notice_.empty()) return;
+        tty_.write("\x1b[0m\x1b[" + std::to_string(notice_row() + 1) + ";" + std::to_string(left_ + 1) + "H\x1b[2K" +
+                   notice_.substr(0, SCREEN_COLUMNS));
+    }
+
+    void clear_notice() {
+        notice_.clear();
+        notice_ends_ = 0;
+        if (!fits_) return;
+        tty_.write("\x1b[0m\x1b[" + std::to_string(notice_row() + 1) + ";1H\x1b[2K");
+        if (rows_ <= SCREEN_ROWS) painter_.invalidate();  // the notice was over the picture
     }
 
     // Checks the terminal's size and redraws: the picture centred, or a message.
     void fit() {
         int columns = SCREEN_COLUMNS, rows = SCREEN_ROWS;
         tty_.size(columns, rows);
+        rows_ = rows;
         fits_ = columns >= SCREEN_COLUMNS && rows >= SCREEN_ROWS;
         top_ = fits_ ? (rows - SCREEN_ROWS) / 2 : 0;
         left_ = fits_ ? (columns - SCREEN_COLUMNS) / 2 : 0;
         painter_.invalidate();
         tty_.write(fits_ ? std::string(CLEAR) : too_small_message(columns, rows));
         draw();
+        show_notice();
     }
 
     void draw() {
@@ -120,9 +153,12 @@ private:
     KeyFeed keys_;
     Painter painter_;
     Screen screen_;
+    emu::Frame frame_;  // the one on show, for a screenshot
     bool have_screen_ = false;
     bool fits_ = true;
-    int top_ = 0, left_ = 0;
+    int top_ = 0, left_ = 0, rows_ = SCREEN_ROWS;
+    std::string notice_;
+    uint64_t notice_ends_ = 0;  // the frame that clears the notice; 0: none shown
     uint64_t esc_deadline_ = 0;
     bool off_ = false;
 };

@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "host/run/exit_status.h"
 #include "host/run/power_key.h"
+#include "host/run/screenshot.h"
 #include "host/run/session.h"
 #include "display_lost.h"
 #include "layout.h"
@@ -29,6 +31,7 @@ namespace host {
 namespace {
 
 constexpr SDL_Scancode FULLSCREEN_KEY = SDL_SCANCODE_F11;
+constexpr char TITLE[] = "dusk tundra 1997";
 constexpr double USABLE_SHARE = 0.9;  // of the desktop, for the default size
 constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -118,6 +121,7 @@ private:
     void key(const SDL_KeyboardEvent &k);
     void send(const key_info *key, bool release);
     void release_all();
+    void screenshot();
     void show_frame();
     void redraw();
     void switch_off();
@@ -133,6 +137,7 @@ private:
     int keys_fd_ = -1;                       // write end of the key pipe
     std::vector<const key_info *> held_;  // keys passed on as down
     bool done_ = false;
+    uint64_t notice_ends_ = 0;  // the frame that puts the plain title back; 0: none
 };
 
 int SdlWindow::run() {
@@ -187,6 +192,10 @@ void SdlWindow::key(const SDL_KeyboardEvent &k) {
         }
         return;
     }
+    if (is_screenshot_key(key)) {
+        if (down && !k.repeat) screenshot();
+        return;
+    }
     if (down && is_power_off_key(key, k.keysym.mod & KMOD_CTRL)) {
         switch_off();
         return;
@@ -215,8 +224,20 @@ void SdlWindow::switch_off() {
     keys_fd_ = -1;
 }
 
+// Says where the picture went in the title, for a moment.
+void SdlWindow::screenshot() {
+    if (!have_picture_) return;
+    const std::string notice = save_screenshot(frame_, std::time(nullptr));
+    SDL_SetWindowTitle(window_, (std::string(TITLE) + ": " + notice).c_str());
+    notice_ends_ = frame_.number + SCREENSHOT_NOTICE_FRAMES;
+}
+
 void SdlWindow::show_frame() {
     if (!mailbox_.take(frame_)) return;
+    if (notice_ends_ && frame_.number >= notice_ends_) {
+        SDL_SetWindowTitle(window_, TITLE);
+        notice_ends_ = 0;
+    }
     const emu::RowRange rows = painter_.update(frame_);
     const bool first = !have_picture_;
     have_picture_ = true;
@@ -271,7 +292,7 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     window_size(options.scale ? options.scale : default_scale(options), options.square_pixels, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_Window *window = SDL_CreateWindow("dusk tundra 1997", SDL_WINDOWPOS_CENTERED,
+    SDL_Window *window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);
     std::unique_ptr<Presenter> presenter = window ? Presenter::create(window, options.square_pixels) : nullptr;
     const Uint32 events = SDL_RegisterEvents(2);

@@ -199,7 +199,7 @@ TEST(KeyFeed, ATapIsHeldThroughTwoLooksWhereverItArrives) {
         KeyFeed feed;
         Bytes bytes;
         const uint64_t delivered = 10 * FRAME + phase * FRAME / PHASES;
-        ASSERT_TRUE(feed.event({TAP, k("grey-down")}, delivered - MS, bytes));
+        ASSERT_EQ(feed.event({TAP, k("grey-down")}, delivered - MS, bytes), KeyFeed::Outcome::NONE);
         EXPECT_EQ(bytes, (Bytes{0xE0, 0x50}));
         feed.delivered(delivered);
         const uint64_t release = feed.next_release();
@@ -274,13 +274,36 @@ TEST(KeyFeed, KittyEventsPassStraightThrough) {
     EXPECT_EQ(feed.next_release(), KeyFeed::NO_RELEASE);
 }
 
-TEST(KeyFeed, CtrlF9SwitchesOffAndIsNotPassedOn) {
+// The front ends' own keys never reach the program: Ctrl-F9 switches off (its
+// release goes on, for an F9 pressed alone), F12 takes a screenshot on its
+// press and nothing else. F9 alone is the program's.
+TEST(KeyFeed, TheFrontEndsKeysAreNotPassedOn) {
+    using Outcome = KeyFeed::Outcome;
+    const struct {
+        TermEvent event;
+        Outcome outcome;
+    } cases[] = {
+        {{TAP, k("f9"), MOD_CTRL}, Outcome::POWER_OFF},
+        {{PRESS, k("f9"), MOD_CTRL}, Outcome::POWER_OFF},
+        {{REPEAT, k("f9"), MOD_CTRL}, Outcome::POWER_OFF},
+        {{TAP, k("f12")}, Outcome::SCREENSHOT},
+        {{TAP, k("f12"), MOD_CTRL}, Outcome::SCREENSHOT},
+        {{PRESS, k("f12")}, Outcome::SCREENSHOT},
+        {{REPEAT, k("f12")}, Outcome::NONE},
+        {{RELEASE, k("f12")}, Outcome::NONE},
+    };
+    for (const auto &c : cases) {
+        KeyFeed feed;
+        Bytes bytes;
+        EXPECT_EQ(feed.event(c.event, 0, bytes), c.outcome) << c.event.key->name << " kind " << c.event.kind;
+        EXPECT_TRUE(bytes.empty()) << c.event.key->name << " kind " << c.event.kind;
+        feed.delivered(0);
+        EXPECT_EQ(feed.next_release(), KeyFeed::NO_RELEASE) << "a release owed for " << c.event.key->name;
+    }
     for (auto kind : {TAP, PRESS}) {
         KeyFeed feed;
         Bytes bytes;
-        EXPECT_FALSE(feed.event({kind, k("f9"), MOD_CTRL}, 0, bytes));
-        EXPECT_TRUE(bytes.empty());
-        EXPECT_TRUE(feed.event({kind, k("f9")}, 0, bytes));  // F9 alone is a key
+        EXPECT_EQ(feed.event({kind, k("f9")}, 0, bytes), Outcome::NONE);
         EXPECT_EQ(bytes, (Bytes{0x43}));
     }
 }
