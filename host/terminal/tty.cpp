@@ -103,16 +103,6 @@ void on_ending_signal(int sig) {
     unblock(sig);
 }
 
-// Ctrl-Z: the terminal as it was while stopped; SIGCONT takes it back.
-void on_stop(int sig) {
-    restore();
-    suspended = 1;
-    signal(sig, SIG_DFL);
-    raise(sig);
-    unblock(sig);
-    handle(sig, on_stop);
-}
-
 // The shell may have changed the modes while the program was stopped: they
 // are read again as the ones to give back.
 void on_continue(int) {
@@ -122,6 +112,18 @@ void on_continue(int) {
         take();
     }
     redraw = 1;
+}
+
+// Ctrl-Z: the terminal as it was while stopped; SIGCONT takes it back. An
+// orphaned process group is not stopped: the run goes on with the terminal.
+void on_stop(int sig) {
+    restore();
+    suspended = 1;
+    signal(sig, SIG_DFL);
+    raise(sig);
+    unblock(sig);
+    handle(sig, on_stop);
+    if (suspended) on_continue(SIGCONT);
 }
 
 void on_winch(int) { redraw = 1; }

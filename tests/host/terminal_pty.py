@@ -3,7 +3,8 @@
 every signal whose default action ends the process gives the terminal back
 (modes, kitty flags, main screen, cursor) and the process ends by that signal;
 Ctrl-Z (SIGTSTP) gives it back while stopped and SIGCONT takes it again with a
-full repaint, after which keys still reach the viewer; a crash on an exhausted
+full repaint, after which keys still reach the viewer (in an orphaned process
+group, which SIGTSTP does not stop, the run goes on); a crash on an exhausted
 stack gives it back; a signal ignored at start stays ignored; a sign-off that
 cannot be written (a full disk, a closed pipe, SIGPIPE ignored or not) ends
 with 255, the terminal given back first.
@@ -41,7 +42,7 @@ class Job:
     terminal, under a parent that reports each change of its state as a shell
     would see it (an orphaned group would have SIGTSTP discarded)."""
 
-    def __init__(self, argv, stdout="/dev/null", sigpipe=signal.SIG_DFL, ignore=()):
+    def __init__(self, argv, stdout="/dev/null", sigpipe=signal.SIG_DFL, ignore=(), orphaned=False):
         self.master, self.slave = os.openpty()
         fcntl.ioctl(self.slave, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.modes = termios.tcgetattr(self.slave)
@@ -49,22 +50,23 @@ class Job:
         self.shell = os.fork()
         if self.shell == 0:
             os.close(events_r)
-            self.shell_side(argv, stdout, sigpipe, ignore, events_w)
+            self.shell_side(argv, stdout, sigpipe, ignore, orphaned, events_w)
         os.close(events_w)
         self.events = os.fdopen(events_r, "r")
         self.pid = int(self.events.readline().split()[1])
         self.out = b""
         self.answered = False
 
-    def shell_side(self, argv, stdout, sigpipe, ignore, events):
+    def shell_side(self, argv, stdout, sigpipe, ignore, orphaned, events):
         try:
             os.setsid()
             fcntl.ioctl(self.slave, termios.TIOCSCTTY, 0)
             child = os.fork()
             if child == 0:
-                os.setpgid(0, 0)
-                while os.tcgetpgrp(self.slave) != os.getpid():
-                    time.sleep(0.001)
+                if not orphaned:  # else in the session leader's group, which has no parent in the session
+                    os.setpgid(0, 0)
+                    while os.tcgetpgrp(self.slave) != os.getpid():
+                        time.sleep(0.001)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
                 if stdout is not None:
@@ -75,8 +77,9 @@ class Job:
                 for sig in ignore:
                     signal.signal(sig, signal.SIG_IGN)
                 os.execv(argv[0], argv)
-            os.setpgid(child, child)
-            os.tcsetpgrp(self.slave, child)
+            if not orphaned:
+                os.setpgid(child, child)
+                os.tcsetpgrp(self.slave, child)
             os.write(events, b"pid %d\n" % child)
             while True:
                 _, st = os.waitpid(child, os.WUNTRACED | os.WCONTINUED)
@@ -195,6 +198,15 @@ if ENTER not in after or KITTY_PUSH not in after:
 if termios.tcgetattr(job.slave)[3] & termios.ICANON:
     fail("SIGCONT: the terminal is not raw again")
 ends(job, "Esc after SIGCONT", lambda: press_esc(job), "exit 18")
+
+# An orphaned process group is not stopped by SIGTSTP: the viewer runs on, the
+# terminal still its own.
+job = menu_job("orphaned TSTP", orphaned=True)
+os.kill(job.pid, signal.SIGTSTP)
+job.pump(0.3)
+if termios.tcgetattr(job.slave)[3] & termios.ICANON:
+    fail("SIGTSTP in an orphaned group: the terminal was left cooked")
+ends(job, "Esc after SIGTSTP in an orphaned group", lambda: press_esc(job), "exit 18")
 
 # A signal ignored at start (nohup) stays ignored: the viewer runs on.
 job = menu_job("nohup", ignore=(signal.SIGHUP,))
