@@ -31,6 +31,8 @@ enum : uint16_t {
     BDA_BUFFER_END = 0x82,        // word
     BDA_ROWS_LESS_ONE = 0x84,
     BDA_CHAR_HEIGHT = 0x85,       // word
+    BDA_VIDEO_CONTROL = 0x87,     // bit 0 cursor emulation off, 3 the VGA inactive,
+                                  // 5-6 video memory (3: 256 KB), 7 buffer kept by the mode set
     BDA_KEYBOARD_FLAGS_3 = 0x96,  // bit 0 E1 seen, 1 E0 seen, 2 right ctrl, 3 right alt, 4 101-key
     BDA_KEYBOARD_LEDS = 0x97,     // bit 0 scroll, 1 num, 2 caps
 };

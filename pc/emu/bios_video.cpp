@@ -11,16 +11,63 @@ constexpr uint8_t TEXT_COLUMNS_80 = 80;
 constexpr uint16_t PAGE_ALIGN = 4096;
 constexpr uint8_t DEFAULT_CURSOR_START = 6, DEFAULT_CURSOR_END = 7;
 constexpr uint8_t GRAPHICS_ROWS = 30;
+// Cursor start bits 5-6: 01 is the CGA's invisible cursor, which the VGA BIOS
+// writes as a start below any cell (emulation on or off). Bits 5-7 of either
+// value are options, which the emulation leaves alone.
+constexpr uint8_t CURSOR_BLINK_BITS = 0x60, CURSOR_INVISIBLE = 0x20, CURSOR_INVISIBLE_START = 0x1E;
+constexpr uint8_t CURSOR_OPTION_BITS = 0xE0;
+constexpr uint8_t CGA_TOP_LINES_LAST = 3;    // a cursor ending on lines 0-3 is not scaled
+constexpr uint8_t CGA_THIN_CURSOR_SPAN = 2;  // end - start of a cursor of at most 3 lines
+constexpr uint8_t CGA_TOP_START_LAST = 2;    // a taller one starting on lines 0-2 keeps its start
+constexpr uint8_t TALL_CELL_LINES = 13;      // taller cells keep their last line clear
+constexpr uint8_t CURSOR_EMULATION_OFF = 0x01;
+// 0x87 after a mode set: 256 KB of video memory, the VGA active; bit 7 when
+// the mode set kept the buffer.
+constexpr uint8_t VIDEO_CONTROL_MODE_SET = 0x60, BUFFER_KEPT = 0x80;
 
 uint16_t lo_hi(uint8_t hi, uint8_t lo) { return uint16_t(hi << 8 | lo); }
 uint8_t hi(uint16_t v) { return uint8_t(v >> 8); }
 uint8_t lo(uint16_t v) { return uint8_t(v); }
 
+struct CursorLines {
+    uint8_t start, end;
+};
+
+// A CGA program's cursor lines, counted in an 8-line cell, as the VGA BIOS's
+// cursor emulation scales them to cells `height` lines tall. A shape with
+// option bits, or one that ends on the cell's top lines, stays as it is.
+CursorLines emulated_cursor(uint8_t start, uint8_t end, uint8_t height) {
+    uint8_t bottom = uint8_t(height - 1);
+    if ((start | end) & CURSOR_OPTION_BITS) return {start, end};
+    if (end < start) return end ? CursorLines{end, bottom} : CursorLines{start, end};
+    if (end <= CGA_TOP_LINES_LAST) return {start, end};
+    if (end - start > CGA_THIN_CURSOR_SPAN) {
+        // A tall cursor: to the bottom, from its start near the top or else from the middle.
+        return {start <= CGA_TOP_START_LAST ? start : uint8_t(height / 2), bottom};
+    }
+    // A thin one keeps its height at the bottom; in tall cells one line up,
+    // over the line that the underline attribute takes.
+    uint8_t last = height > TALL_CELL_LINES ? uint8_t(bottom - 1) : bottom;
+    return {uint8_t(last - (end - start)), last};
+}
+
+void write_cursor_lines(Vga &vga, CursorLines lines) {
+    vga.crtc[CRTC_CURSOR_START] = lines.start & 0x3F;
+    vga.crtc[CRTC_CURSOR_END] = lines.end & 0x1F;
+}
+
+// INT 10h AH=01h: the data area keeps the shape as given, the CRTC gets it
+// scaled unless the data area turns the emulation off.
 void set_cursor_shape(Vga &vga, uint8_t *bda, uint8_t start, uint8_t end) {
     bda[BDA_CURSOR_START] = start;
     bda[BDA_CURSOR_END] = end;
-    vga.crtc[CRTC_CURSOR_START] = start & 0x3F;
-    vga.crtc[CRTC_CURSOR_END] = end & 0x1F;
+    CursorLines lines{start, end};
+    if ((start & CURSOR_BLINK_BITS) == CURSOR_INVISIBLE) {
+        lines = {CURSOR_INVISIBLE_START, 0};
+    } else if (!(bda[BDA_VIDEO_CONTROL] & CURSOR_EMULATION_OFF)) {
+        lines = emulated_cursor(start, end, uint8_t(bda_word(bda, BDA_CHAR_HEIGHT)));
+    }
+    write_cursor_lines(vga, lines);
 }
 
 uint32_t cell_offset(const uint8_t *bda, uint8_t page, uint8_t row, uint8_t col) {
@@ -86,7 +133,12 @@ void bios_set_mode(Vga &vga, uint8_t *bda, uint8_t mode, bool clear, uint8_t row
     bda_set_word(bda, BDA_CRTC_BASE, 0x3D4);
     bda[BDA_ROWS_LESS_ONE] = uint8_t(rows - 1);
     bda_set_word(bda, BDA_CHAR_HEIGHT, char_height);
-    set_cursor_shape(vga, bda, DEFAULT_CURSOR_START, DEFAULT_CURSOR_END);
+    bda[BDA_VIDEO_CONTROL] = uint8_t(VIDEO_CONTROL_MODE_SET | (clear ? 0 : BUFFER_KEPT) |
+                                     (bda[BDA_VIDEO_CONTROL] & CURSOR_EMULATION_OFF));
+    // The mode's own cursor, the underline scaled to its cells, whatever the emulation bit says.
+    bda[BDA_CURSOR_START] = DEFAULT_CURSOR_START;
+    bda[BDA_CURSOR_END] = DEFAULT_CURSOR_END;
+    write_cursor_lines(vga, emulated_cursor(DEFAULT_CURSOR_START, DEFAULT_CURSOR_END, char_height));
     bios_set_cursor_position(vga, bda, 0, 0, 0);
 }
 

@@ -4,15 +4,19 @@
 //   00h set mode: AL = 2 or 3 is 80x25 colour text (bit 7 of AL keeps the
 //       text buffer, else all 32 KB become 0x0720); registers, palette and DAC
 //       reloaded; data area 0x49 mode, 0x4A 80 columns, 0x84 24, 0x85 16,
-//       cursor shape 0x0607 at 0, 0; any other mode is a graphics mode
-//   01h cursor shape: CH start, CL end, straight into CRTC 0Ah/0Bh
+//       0x87 256 KB and bit 7 for a kept buffer (bit 0 kept), cursor shape
+//       0x0607 (scaled: 0Dh-0Eh) at 0, 0; any other mode is a graphics mode
+//   01h cursor shape: CH start, CL end into data area 0x61/0x60; the CRTC's
+//       0Ah/0Bh get them through the VGA BIOS's cursor emulation (a CGA
+//       cursor of an 8-line cell scaled to the cell height, 0x85), unless bit
+//       0 of 0x87 turns it off; start bits 5-6 = 01 (invisible) write 1Eh, 00h
 //   02h cursor position: BH page, DH row, DL column
 //   06h scroll window up: AL lines (0 blanks it), BH fill attribute,
 //       CH,CL top left, DH,DL bottom right
 //   08h character and attribute at the cursor: AH attribute, AL character
 //   0Fh current mode: AL mode, AH columns, BH page
 // Other functions leave the registers unchanged.
-// Not modelled: cursor emulation (the CRTC gets CH and CL as they are),
+// Not modelled: AH=12h BL=34h (the emulation bit is the data area's alone),
 // scroll down, writing characters, fonts, pages other than 0 on the display,
 // graphics modes' memory (their services act on the text buffer).
 #ifndef PC_EMU_BIOS_VIDEO_H

@@ -3,13 +3,17 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+#include "font_corrections.h"
 
 namespace emu {
 namespace {
 
 constexpr uint8_t PSF1_MAGIC0 = 0x36, PSF1_MAGIC1 = 0x04;
 constexpr int PSF1_HEADER = 4;
+constexpr int PSF1_HEIGHT = 3;
 constexpr int READ_CHUNK = 4096;
 
 Font loaded_font;
@@ -26,9 +30,14 @@ bool read_gzip(const std::string &path, std::vector<uint8_t> &bytes) {
     return ok;
 }
 
+template <int LINES, size_t N>
+void correct(uint8_t (&glyphs)[GLYPHS][LINES], const GlyphCorrection<LINES> (&corrections)[N]) {
+    for (const GlyphCorrection<LINES> &c : corrections) std::memcpy(glyphs[c.character], c.lines, LINES);
+}
+
 }  // namespace
 
-bool read_psf_font(const std::string &path, Font &font, std::string &error) {
+bool read_psf_glyphs(const std::string &path, int lines, uint8_t *out, std::string &error) {
     std::vector<uint8_t> bytes;
     if (!read_gzip(path, bytes)) {
         error = path + ": cannot be read";
@@ -38,26 +47,33 @@ bool read_psf_font(const std::string &path, Font &font, std::string &error) {
         error = path + ": not a PSF version 1 font";
         return false;
     }
-    if (bytes[3] != GLYPH_LINES || bytes.size() < size_t(PSF1_HEADER + GLYPHS * GLYPH_LINES)) {
-        error = path + ": not an 8x16 font of 256 glyphs";
+    if (bytes[PSF1_HEIGHT] != lines || bytes.size() < size_t(PSF1_HEADER + GLYPHS * lines)) {
+        error = path + ": not an 8x" + std::to_string(lines) + " font of 256 glyphs";
         return false;
     }
-    for (int g = 0; g < GLYPHS; ++g) {
-        for (int line = 0; line < GLYPH_LINES; ++line) {
-            font.glyph[g][line] = bytes[PSF1_HEADER + g * GLYPH_LINES + line];
-        }
-    }
+    std::memcpy(out, &bytes[PSF1_HEADER], size_t(GLYPHS * lines));
     return true;
 }
 
-const char *vga_font_path() { return VGA_FONT_PATH; }
+const char *console_font_path() { return CONSOLE_FONT_PATH; }
+const char *console_short_font_path() { return CONSOLE_SHORT_FONT_PATH; }
+
+bool read_vga_font(Font &font, std::string &error) {
+    if (!read_psf_glyphs(console_font_path(), GLYPH_LINES, &font.glyph[0][0], error) ||
+        !read_psf_glyphs(console_short_font_path(), SHORT_GLYPH_LINES, &font.short_glyph[0][0], error)) {
+        return false;
+    }
+    correct(font.glyph, VGA_8X16_CORRECTIONS);
+    correct(font.short_glyph, VGA_8X8_CORRECTIONS);
+    return true;
+}
 
 const Font *vga_font() { return font_loaded ? &loaded_font : nullptr; }
 
 bool load_font() {
     if (font_loaded) return true;
     std::string error;
-    if (!read_psf_font(vga_font_path(), loaded_font, error)) {
+    if (!read_vga_font(loaded_font, error)) {
         std::fprintf(stderr, "%s (the console-data package holds it)\n", error.c_str());
         return false;
     }

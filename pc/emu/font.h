@@ -1,5 +1,8 @@
-// The VGA 8x16 font, read from console-data's PSF file (glyphs in code page
-// 437 order, as that file keeps them).
+// The VGA's fonts: the 8x16 font of mode 3's 16-line cells and the 8x8 font
+// of 8-line cells (50 rows), in code page 437 order. Read from console-data's
+// PSF files (default8x16, gr8x8) with the glyphs in which a VGA BIOS's fonts
+// differ put in from font_corrections.h: 0x2D, 0x30, 0x40 and 0xF4 of the
+// 8x16 font, 69 of the 8x8 one.
 #ifndef PC_EMU_FONT_H
 #define PC_EMU_FONT_H
 
@@ -10,16 +13,30 @@ namespace emu {
 
 constexpr int GLYPHS = 256;
 constexpr int GLYPH_LINES = 16;
+constexpr int SHORT_GLYPH_LINES = 8;
 
 struct Font {
-    uint8_t glyph[GLYPHS][GLYPH_LINES];  // bit 7 is the leftmost pixel
+    uint8_t glyph[GLYPHS][GLYPH_LINES];              // bit 7 is the leftmost pixel
+    uint8_t short_glyph[GLYPHS][SHORT_GLYPH_LINES];  // the 8x8 font
 };
 
-// Reads a PSF (version 1, 8x16, gzip or plain) file; false with a reason.
-bool read_psf_font(const std::string &path, Font &font, std::string &error);
-// Where console-data keeps the VGA font.
-const char *vga_font_path();
-// Loads that font once; false with a message on stderr when it cannot be read.
+// The 8 bits (bit 7 leftmost) of `character`'s glyph on `line` of a cell
+// `height` lines tall: the BIOS loads the 8x8 font for cells of up to 8 lines
+// and the 8x16 one for taller cells; below the glyph's last line, blank.
+inline uint8_t glyph_row(const Font &font, uint8_t character, int line, int height) {
+    if (height <= SHORT_GLYPH_LINES) return line < SHORT_GLYPH_LINES ? font.short_glyph[character][line] : 0;
+    return line < GLYPH_LINES ? font.glyph[character][line] : 0;
+}
+
+// Reads the 256 glyphs of a PSF version 1 file (gzip or plain) that are
+// `lines` high into out (256 * lines bytes); false with a reason.
+bool read_psf_glyphs(const std::string &path, int lines, uint8_t *out, std::string &error);
+// Where console-data keeps the two fonts.
+const char *console_font_path();
+const char *console_short_font_path();
+// Both fonts with the VGA's corrections; false with a reason.
+bool read_vga_font(Font &font, std::string &error);
+// Loads the VGA font once; false with a message on stderr when it cannot be read.
 bool load_font();
 // That font, loaded by load_font; nullptr until then.
 const Font *vga_font();

@@ -7,8 +7,8 @@
 // painted again.
 // Not modelled: the colour select register and mode control bit 7 (DAC
 // indices 64-255 from the palette), the PEL mask, the overscan border,
-// underline, split screen (line compare), fonts other than 8x16 (cells of
-// other heights show the 8x16 glyphs' top lines, blank below line 16).
+// underline, split screen (line compare), fonts a program loads (cells of up
+// to 8 lines show the 8x8 font, taller ones the 8x16 font: glyph_row).
 #include "picture.h"
 
 #include <algorithm>
@@ -46,12 +46,6 @@ using Pixels4 = uint32_t __attribute__((vector_size(16)));
 struct GlyphMasks {
     Pixels4 left, right;
 };
-
-// The 8 bits of `character`'s glyph on `line` of a cell `height` lines tall,
-// bit 7 leftmost: the 8x16 font for every height, blank below its 16 lines.
-inline uint8_t glyph_row(const Font &font, uint8_t character, int line, [[maybe_unused]] int height) {
-    return line < GLYPH_LINES ? font.glyph[character][line] : 0;
-}
 
 // Leftward shift in pixels of a pixel panning value in 9-dot text.
 int panning_shift(uint8_t panning) {
@@ -275,7 +269,7 @@ private:
                 const PaintCell &cell = row_cells[col];
                 uint8_t glyph = cell.hidden ? 0 : glyph_row(font, cell.character, line, now.height);
                 bool ninth = cell.ninth && (glyph & 1);
-                if (col == cursor_col) glyph = 0xFF, ninth = true;
+                if (col == cursor_col) glyph = 0xFF, ninth = cell.ninth;  // the ninth as for a glyph
                 const int x = col * CELL_WIDTH - now.shift;
                 if (x >= 0 && x + CELL_WIDTH <= W) {
                     expand(out + x, masks[glyph], ninth, cell);

@@ -3,10 +3,12 @@
 // interrupt entry and standard output before the real program links.
 //
 // It shows probe_d (the image furthest into the program, past 64 KB), hooks
-// vector 9 until Esc is pressed and released, then writes a line of sums and
-// the sign-off, and returns the sign-off's count as the exit status.
+// vector 9 until Esc is pressed and released, then writes a line of sums, a
+// line of the cursor registers after each of its cursor calls, and the
+// sign-off, and returns the sign-off's count as the exit status.
 #include "pc/dos/far.h"
 #include "pc/pc.h"
+#include "tests/dos/cursor_steps.h"
 #include "tests/dos/esc_key.h"
 #include "tests/dos/probe_screens.h"
 
@@ -39,6 +41,61 @@ static char *put_hex(char *out, uint16_t value)
     return out;
 }
 
+static const uint16_t BIOS_DATA_SEGMENT = 0x40, VIDEO_CONTROL = 0x87;
+static const uint8_t CURSOR_EMULATION_OFF = 0x01;
+static const uint16_t CRTC_INDEX = 0x3D4, CRTC_DATA = 0x3D5;
+static const uint8_t CRTC_CURSOR_START = 0x0A, CRTC_CURSOR_END = 0x0B;
+static const uint16_t CURSOR_LINE_BYTES = 2048;
+static const uint16_t SET_CURSOR_SHAPE = 0x0100, SET_MODE_3 = 0x0003;  // INT 10h AX
+
+static char cursor_line[CURSOR_LINE_BYTES];
+static char *cursor_end;
+
+static void bios_video(uint16_t ax, uint16_t cx)
+{
+    struct pc_regs regs;
+    regs.ax = ax;
+    regs.bx = 0;
+    regs.cx = cx;
+    regs.dx = 0;
+    pc_int10(&regs);
+}
+
+static void set_shape(uint16_t cx) { bios_video(SET_CURSOR_SHAPE, cx); }
+static void set_mode_3(void) { bios_video(SET_MODE_3, 0); }
+
+static void set_emulation_off(uint8_t off)
+{
+    uint8_t control = far_read_byte(BIOS_DATA_SEGMENT, VIDEO_CONTROL);
+    control = (uint8_t)(off ? control | CURSOR_EMULATION_OFF : control & ~CURSOR_EMULATION_OFF);
+    far_write_byte(BIOS_DATA_SEGMENT, VIDEO_CONTROL, control);
+}
+
+static uint8_t crtc(uint8_t index)
+{
+    pc_outb(CRTC_INDEX, index);
+    return pc_inb(CRTC_DATA);
+}
+
+static void report(void)
+{
+    *cursor_end++ = ' ';
+    cursor_end = put_hex(cursor_end, (uint16_t)(crtc(CRTC_CURSOR_START) << 8 | crtc(CRTC_CURSOR_END)));
+}
+
+// The cursor registers after each call of cursor_run_steps, as one line.
+static uint16_t cursor_report(void)
+{
+    static const struct cursor_calls calls = {set_shape, set_mode_3, set_emulation_off, report};
+    cursor_end = cursor_line;
+    for (const char *word = "cursor"; *word; word++)
+        *cursor_end++ = *word;
+    cursor_run_steps(&calls);
+    set_emulation_off(0);
+    *cursor_end++ = '\n';
+    return (uint16_t)(cursor_end - cursor_line);
+}
+
 int pc_main(void)
 {
     char line[64];
@@ -60,6 +117,8 @@ int pc_main(void)
     wait_for_esc();
     unhook_keyboard();
 
+    uint16_t cursor_bytes = cursor_report();
     pc_write_stdout(line, (uint16_t)(p - line));
+    pc_write_stdout(cursor_line, cursor_bytes);
     return pc_write_stdout("dusk tundra 1997\n\n", 18);
 }

@@ -2,10 +2,13 @@
 """The toolchain probe under DOSBox: far references from data and from code
 (one past 64 KB) read the right bytes, the interrupt entry takes every key
 while vector 9 is hooked, standard output gets CR LF, the exit status is the
-sign-off's count, and DOS has the keyboard back afterwards.
+sign-off's count, and DOS has the keyboard back afterwards. Its cursor line
+(CRT controller registers 0Ah and 0Bh after each cursor call) must be the
+emulated BIOS's, as emu-cursor-steps prints it.
 
-Usage: test_probe.py PROBE.EXE <directory of probe_*.bin>"""
+Usage: test_probe.py PROBE.EXE <directory of probe_*.bin> emu-cursor-steps"""
 import os
+import subprocess
 import sys
 
 from dos_checks import SIGN_OFF, hooked_run
@@ -22,16 +25,17 @@ def probe_sum(data):
     return total
 
 
-def expected_output(bin_dir):
+def expected_output(bin_dir, cursor_steps):
     images = [open(os.path.join(bin_dir, n + ".bin"), "rb").read() for n in SCREENS]
     line = "".join(f"{chr(ord('a') + k)}={probe_sum(img):04x} " for k, img in enumerate(images))
     shown = images[3][ROW_BYTES:ROW_BYTES + SCREEN_BYTES]
-    return (line + f"v={probe_sum(shown):04x}\r\n").encode() + SIGN_OFF
+    cursor = subprocess.run([cursor_steps], capture_output=True, text=True, check=True).stdout
+    return (line + f"v={probe_sum(shown):04x}\r\n" + cursor.replace("\n", "\r\n")).encode() + SIGN_OFF
 
 
 def main():
-    exe, bin_dir = sys.argv[1], sys.argv[2]
-    return hooked_run("PROBE.EXE", exe, expected_output(bin_dir))
+    exe, bin_dir, cursor_steps = sys.argv[1:4]
+    return hooked_run("PROBE.EXE", exe, expected_output(bin_dir, cursor_steps))
 
 
 if __name__ == "__main__":

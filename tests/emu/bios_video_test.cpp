@@ -45,6 +45,7 @@ TEST_F(BiosVideo, ModeSetFillsTheWholeBufferAndTheDataArea) {
     EXPECT_EQ(bda[BDA_ROWS_LESS_ONE], 24);
     EXPECT_EQ(bda_word(bda, BDA_CHAR_HEIGHT), 16);
     EXPECT_EQ(bda[BDA_CURSOR_START] << 8 | bda[BDA_CURSOR_END], 0x0607);
+    EXPECT_EQ(vga.crtc[CRTC_CURSOR_START] << 8 | vga.crtc[CRTC_CURSOR_END], 0x0D0E);
     EXPECT_EQ(vga.crtc[CRTC_PRESET_ROW_SCAN], 0);
     EXPECT_EQ(vga.attr[ATTR_PIXEL_PANNING], 8);
     EXPECT_EQ(vga.dac[60][1], 21);
@@ -64,6 +65,49 @@ TEST_F(BiosVideo, CursorShapeAndPosition) {
     EXPECT_EQ(vga.crtc[CRTC_CURSOR_HIGH] << 8 | vga.crtc[CRTC_CURSOR_LOW], 10 * 80 + 5);
     EXPECT_EQ(bda[BDA_CURSOR_POSITIONS], 5);
     EXPECT_EQ(bda[BDA_CURSOR_POSITIONS + 1], 10);
+}
+
+uint16_t crtc_cursor(const Vga &vga) { return uint16_t(vga.crtc[CRTC_CURSOR_START] << 8 | vga.crtc[CRTC_CURSOR_END]); }
+
+// A CGA cursor (lines of an 8-line cell) scaled to the cell, as DOSBox's VGA
+// BIOS scales it; the data area keeps the shape as given.
+TEST_F(BiosVideo, CursorEmulationScalesACgaCursorToTheCell) {
+    struct Case {
+        uint8_t char_height;
+        uint16_t cx, crtc;
+    } cases[] = {
+        {16, 0x0607, 0x0D0E},  // the underline: on lines 13-14 of 16
+        {16, 0x0700, 0x0700},  // start below the end: no cursor, as given
+        {16, 0x0007, 0x000F},  // the full block from the top
+        {16, 0x0307, 0x080F},  // a tall cursor from line 3: the lower half
+        {16, 0x0404, 0x0E0E},  // one line
+        {16, 0x0201, 0x010F},  // end above start: from the end to the bottom
+        {16, 0x0103, 0x0103},  // ending on the top lines: as given
+        {16, 0x2607, 0x1E00},  // invisible
+        {16, 0x4607, 0x4607},  // option bits: as given
+        {8, 0x0607, 0x0607},   // 50 rows: the CGA's own cell height
+        {8, 0x0404, 0x0707},
+        {14, 0x0607, 0x0B0C},
+    };
+    for (const Case &c : cases) {
+        bios_set_mode(vga, bda, TEXT_MODE, true, uint8_t(400 / c.char_height), c.char_height);
+        call(0x0100, 0, c.cx);
+        EXPECT_EQ(crtc_cursor(vga), c.crtc & 0x3F1F) << std::hex << "cx " << c.cx << " in " << std::dec
+                                                     << int(c.char_height) << "-line cells";
+        EXPECT_EQ(bda[BDA_CURSOR_START] << 8 | bda[BDA_CURSOR_END], c.cx);
+    }
+}
+
+TEST_F(BiosVideo, TheDataAreaBitTurnsTheEmulationOffButNotTheModesOwnCursor) {
+    EXPECT_EQ(crtc_cursor(vga), 0x0D0E);  // after the mode set
+    bda[BDA_VIDEO_CONTROL] |= 0x01;
+    call(0x0100, 0, 0x0607);
+    EXPECT_EQ(crtc_cursor(vga), 0x0607);
+    call(0x0100, 0, 0x2000);
+    EXPECT_EQ(crtc_cursor(vga), 0x1E00);  // invisible still
+    call(0x0003);
+    EXPECT_EQ(crtc_cursor(vga), 0x0D0E);
+    EXPECT_EQ(bda[BDA_VIDEO_CONTROL], 0x61);  // 256 KB, emulation still off
 }
 
 TEST_F(BiosVideo, ReadCharacterAndAttributeAtTheCursor) {

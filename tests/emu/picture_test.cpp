@@ -59,29 +59,69 @@ TEST_F(PictureTest, DacComponentsToEightBits) {
     EXPECT_EQ(dac_to_8bit(63), 255);
 }
 
-TEST_F(PictureTest, GlyphPixelsComeFromTheConsoleFont) {
-    Font font;
-    std::string error;
-    ASSERT_TRUE(read_psf_font(vga_font_path(), font, error)) << error;
+// The 9 pixels of each line of the cell at (row, col) against the glyph of
+// `character` in cells `height` lines tall.
+void expect_glyph(const Picture &p, int row, int col, uint8_t character, int height) {
+    const Font &font = *vga_font();
+    for (int line = 0; line < height; ++line) {
+        for (int x = 0; x < 9; ++x) {
+            bool on = x < 8 && (glyph_row(font, character, line, height) >> (7 - x) & 1);
+            Rgb got{p.rgb[row * height + line][col * 9 + x][0], p.rgb[row * height + line][col * 9 + x][1],
+                    p.rgb[row * height + line][col * 9 + x][2]};
+            ASSERT_EQ(got, on ? GREY : BLACK) << "line " << line << " x " << x;
+        }
+    }
+}
+
+TEST_F(PictureTest, GlyphPixelsComeFromTheFontOfTheCellHeight) {
+    const Font &font = *vga_font();
     EXPECT_EQ(font.glyph[0xDB][0], 0xFF);  // the full block
     EXPECT_EQ(font.glyph[' '][8], 0x00);
     put(1, 2, 'A', 0x07);
-    const Picture &p = draw();
-    for (int line = 0; line < 16; ++line) {
-        for (int x = 0; x < 9; ++x) {
-            bool on = x < 8 && (font.glyph['A'][line] >> (7 - x) & 1);
-            ASSERT_EQ(at(p, 2 * 9 + x, 16 + line), on ? GREY : BLACK) << "line " << line << " x " << x;
-        }
+    expect_glyph(draw(), 1, 2, 'A', 16);
+    vga.crtc[CRTC_MAX_SCAN_LINE] = 7;  // 8-line cells: 50 rows
+    put(40, 3, 'A', 0x07);
+    expect_glyph(draw(), 40, 3, 'A', 8);
+}
+
+TEST_F(PictureTest, CellsOfUpToEightLinesTakeTheShortFontAndTallerOnesTheLongOne) {
+    const Font &font = *vga_font();
+    for (int line = 0; line < 8; ++line) {
+        EXPECT_EQ(glyph_row(font, 'A', line, 8), font.short_glyph['A'][line]);
+        EXPECT_EQ(glyph_row(font, 'A', line, 14), font.glyph['A'][line]);
     }
+    EXPECT_NE(std::memcmp(font.short_glyph['A'], font.glyph['A'], 8), 0);
+    EXPECT_EQ(glyph_row(font, 0xDB, 16, 20), 0);  // below the glyph
+    EXPECT_EQ(glyph_row(font, 0xDB, 8, 8), 0);
+}
+
+TEST_F(PictureTest, TheVgaFontIsTheConsoleFontWithTheCorrectedGlyphsOnly) {
+    uint8_t console[GLYPHS][GLYPH_LINES];
+    std::string error;
+    ASSERT_TRUE(read_psf_glyphs(console_font_path(), GLYPH_LINES, &console[0][0], error)) << error;
+    const Font &font = *vga_font();
+    std::vector<int> differ;
+    for (int c = 0; c < GLYPHS; ++c) {
+        if (std::memcmp(font.glyph[c], console[c], GLYPH_LINES)) differ.push_back(c);
+    }
+    EXPECT_EQ(differ, (std::vector<int>{0x2D, 0x30, 0x40, 0xF4}));
+    EXPECT_EQ(font.glyph['0'][6], 0xDB);  // the VGA's zero has a dot in the middle, not a slash
+}
+
+TEST_F(PictureTest, AFontFileOfAnotherHeightOrNoneIsRefused) {
+    uint8_t glyphs[GLYPHS][GLYPH_LINES];
+    std::string error;
+    EXPECT_FALSE(read_psf_glyphs(console_short_font_path(), GLYPH_LINES, &glyphs[0][0], error));
+    EXPECT_NE(error.find("not an 8x16 font"), std::string::npos) << error;
+    EXPECT_FALSE(read_psf_glyphs("/nonexistent/font.psf", GLYPH_LINES, &glyphs[0][0], error));
+    EXPECT_NE(error.find("cannot be read"), std::string::npos) << error;
 }
 
 TEST_F(PictureTest, NinthColumnRepeatsTheEighthForLineGraphicsOnly) {
     put(0, 0, 0xC4, 0x0F);  // horizontal line, in 0xC0-0xDF
     put(0, 1, 0xDB, 0x0F);  // full block, in the range
     put(0, 2, 0xB1, 0x0F);  // medium shade, outside it
-    Font font;
-    std::string error;
-    ASSERT_TRUE(read_psf_font(vga_font_path(), font, error));
+    const Font &font = *vga_font();
     int line = 0;
     while (!(font.glyph[0xC4][line] & 1)) ++line;  // the line of the stroke
     int shade_line = 0;
@@ -146,6 +186,10 @@ TEST_F(PictureTest, CursorShowsItsLinesAndBlinks) {
     EXPECT_EQ(at(draw(), x, y + 14), GREY);
     EXPECT_EQ(at(draw(), x, y + 13), BLACK);
     EXPECT_EQ(at(draw(8), x, y + 14), BLACK) << "blinked off";
+    EXPECT_EQ(at(draw(), 4 * 9 + 8, y + 14), BLACK) << "the ninth column as for a glyph, off";
+    put(3, 4, 0xC4, 0x07);  // line graphics: the ninth repeats the eighth
+    EXPECT_EQ(at(draw(), 4 * 9 + 8, y + 14), GREY);
+    put(3, 4, ' ', 0x07);
     vga.crtc[CRTC_CURSOR_START] = 7;  // start below end: no cursor
     vga.crtc[CRTC_CURSOR_END] = 0;
     for (int line = 0; line < 16; ++line) EXPECT_EQ(at(draw(), x, y + line), BLACK);

@@ -154,14 +154,14 @@ TEST(Runner, TraceHasALineAFrameAndTheTextWhenItChanged) {
     EXPECT_EQ(run_runner({script, "--trace", trace}, paints_until_esc), 7);
     std::vector<std::string> lines = lines_of(read_file(trace));
     ASSERT_GT(lines.size(), 30u);
-    EXPECT_EQ(lines[0], "frame 0 dac60=63,21,21 prs=0 pan=8 cursor=06-07@82 display=on");
+    EXPECT_EQ(lines[0], "frame 0 dac60=63,21,21 prs=0 pan=8 cursor=0d-0e@82 display=on");
     EXPECT_EQ(lines[1], "row 0 00 " + [] {
         std::string hex;
         for (int i = 0; i < 80; ++i) hex += "2007";
         return hex;
     }());
     EXPECT_EQ(lines[26].substr(0, 9), "row 0 25 ");
-    EXPECT_EQ(lines[27], "frame 1 dac60=63,21,21 prs=0 pan=8 cursor=06-07@82 display=on");
+    EXPECT_EQ(lines[27], "frame 1 dac60=63,21,21 prs=0 pan=8 cursor=0d-0e@82 display=on");
     EXPECT_EQ(lines[28], "keys 1 e0 48");
     EXPECT_EQ(lines[29].substr(0, 8), "frame 2 ");
     size_t changed = 0, dac_changed = 0;

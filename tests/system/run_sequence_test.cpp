@@ -87,8 +87,8 @@ TEST(RunSequence, LeavesABlankScreenInMode3WithDefaultColoursAndTheUnderlineCurs
     EXPECT_TRUE(after.dac_is(63, 21, 21));
     EXPECT_EQ(after.row_scan, 0);
     EXPECT_EQ(after.panning, 8);
-    EXPECT_EQ(after.cursor_start, 6);
-    EXPECT_EQ(after.cursor_end, 7);
+    EXPECT_EQ(after.cursor_start, 13);  // the underline, scaled by the BIOS to 16-line cells
+    EXPECT_EQ(after.cursor_end, 14);
     for (int row = 0; row < SCREEN_ROWS; row++) EXPECT_TRUE(blank_row(after, row, DEFAULT_ATTR)) << "row " << row;
     EXPECT_EQ(pc.machine().bios_data(BDA_ROWS_LESS_ONE), 24);
 }
