@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,6 +8,7 @@
 #include "host/output/output_file.h"
 #include "pc/emu/machine.h"
 #include "pc/emu/picture.h"
+#include "pc/pc.h"
 #include "script.h"
 #include "trace.h"
 
@@ -30,7 +32,8 @@ options:
   --stdout FILE   write the program's standard output bytes to FILE
                   (default: the runner's own standard output)
   --png N:FILE    write the picture of frame N as a 720x400 PNG (repeatable;
-                  a frame the run never reached is an error)
+                  a frame the run never reached is an error; a frame after
+                  the program's end shows the screen it left)
   --frames N      end the run when frame N begins (default 100000)
   --log FILE      write the access log (every port access, BIOS call,
                   vector change, interrupt and text-buffer write) to FILE
@@ -137,6 +140,13 @@ public:
     bool ended() const { return ended_; }
     bool pictures_ok() const { return pictures_ok_; }
     uint64_t frames_shown() const { return frames_shown_; }
+    // After the program's end the machine runs on, untraced, showing the
+    // screen the program left, until frame `last` begins.
+    void hold_until(uint64_t last) {
+        holding_ = true;
+        hold_until_ = last;
+        trace_ = nullptr;
+    }
 
     void frame(const emu::Frame &frame) override {
         if (trace_) trace_->frame(frame);
@@ -144,6 +154,10 @@ public:
             if (options_.pictures[i].first == frame.number) write_picture(frame, picture_files_[i]);
         }
         frames_shown_ = frame.number + 1;
+        if (holding_) {
+            if (frame.number >= hold_until_ || frame.number >= options_.frame_limit) machine_->power_off();
+            return;
+        }
         if (frame.number >= script_.end_frame || frame.number >= options_.frame_limit) {
             ended_ = true;
             machine_->power_off();
@@ -172,6 +186,8 @@ private:
     emu::Machine *machine_ = nullptr;
     size_t next_event_ = 0;
     bool ended_ = false;
+    bool holding_ = false;
+    uint64_t hold_until_ = 0;
     bool pictures_ok_ = true;
     uint64_t frames_shown_ = 0;
     std::unique_ptr<emu::Picture> picture_;
@@ -189,6 +205,18 @@ void write_log(const emu::Machine &machine, OutputFile &out) {
         if (e.kind == emu::LogEntry::BIOS_INT10) std::fprintf(out.stream(), " bx=%04x cx=%04x dx=%04x", e.bx, e.cx, e.dx);
         std::fputc('\n', out.stream());
     }
+}
+
+// What runs once the program has ended: nothing but waiting, as at DOS's
+// prompt, so that the screen stays as the program left it.
+int screen_left() {
+    for (;;) pc_interrupt_window();
+}
+
+uint64_t last_picture_frame(const Options &options) {
+    uint64_t last = 0;
+    for (const auto &picture : options.pictures) last = std::max(last, picture.first);
+    return last;
 }
 
 int refuse(const std::string &reason) {
@@ -253,6 +281,10 @@ int run(const Options &options, const Script &script, int (*entry)()) {
     const std::vector<uint8_t> &bytes = machine.stdout_bytes();
     outputs.program_stdout.write(bytes.data(), bytes.size());
     if (outputs.log.is_open()) write_log(machine, outputs.log);
+    if (!front_end.ended() && !machine.rebooted() && last_picture_frame(options) >= front_end.frames_shown()) {
+        front_end.hold_until(last_picture_frame(options));
+        machine.run(screen_left);
+    }
     error = failed_output(front_end, options, outputs);
     if (!error.empty()) {
         outputs.discard();

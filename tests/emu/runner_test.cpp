@@ -325,6 +325,25 @@ TEST(Runner, OutputsOverSymlinksAndDevices) {
               std::string::npos);
 }
 
+int writes_a_block_and_ends() {
+    pc_video_write_byte(0, 0xDB);
+    pc_video_write_byte(1, 0x0F);
+    return 5;
+}
+
+TEST(Runner, APictureAfterTheProgramsEndShowsTheScreenItLeft) {
+    std::string png = temp_path("after_end.png"), trace = temp_path("after_end.txt");
+    EXPECT_EQ(run_runner({NO_KEYS, "--png", "30:" + png, "--trace", trace}, writes_a_block_and_ends), 5);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(rgb[0], 255) << "the block the program wrote";
+    EXPECT_EQ(lines_of(read_file(trace)).back(), "exit 5");
+}
+
 TEST(Runner, AccessLog) {
     std::string log = temp_path("access.log");
     run_runner({NO_KEYS, "--frames", "2", "--log", log}, forever);
