@@ -143,6 +143,12 @@ class Session:
             self.xdotool("keyup", "--window", self.window, key)
             time.sleep(gap)
 
+    def tap(self, key, hold):
+        """Presses and releases an X key in one xdotool run, so that it is held
+        for `hold` seconds and no longer (a second process would add its start)."""
+        self.xdotool("keydown", "--window", self.window, key, "sleep", str(hold),
+                     "keyup", "--window", self.window, key)
+
     def type_line(self, text):
         """Types a command at the DOS prompt and presses Enter."""
         self.xdotool("type", "--window", self.window, "--delay", "60", text)

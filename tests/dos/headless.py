@@ -1,16 +1,19 @@
 """The emulated PC's side of the picture test: a dusk-headless run under a key
-script, with the picture, text buffer and preset row scan of chosen frames."""
+script, with the picture, text buffer, preset row scan and DAC entry 60's red
+of chosen frames, and every frame's preset row scan and red from the trace."""
 import os
 import subprocess
 
 
 class Frame:
-    def __init__(self, png, text, row_scan):
-        self.png, self.text, self.row_scan = png, text, row_scan
+    def __init__(self, png, text, row_scan, red):
+        self.png, self.text, self.row_scan, self.red = png, text, row_scan, red
 
 
 def run(headless, script_lines, frames, directory):
-    """Runs the script; returns {frame number: Frame} for the chosen frames."""
+    """Runs the script; returns {frame number: Frame} for the chosen frames
+    (those after the program's end have no text) and, for every frame traced,
+    {frame number: (preset row scan, DAC entry 60's red)}."""
     script = os.path.join(directory, "keys.script")
     trace = os.path.join(directory, "trace.txt")
     with open(script, "wb") as f:
@@ -28,13 +31,15 @@ def run(headless, script_lines, frames, directory):
 def read_trace(trace, wanted, directory):
     """A frame's row lines follow its frame line, so a wanted frame is complete
     when the next frame line (or the end) comes."""
-    rows, result, pending = {}, {}, None
+    rows, result, traced, pending = {}, {}, {}, None
 
     def finish():
         if pending is not None:
-            number, row_scan = pending
-            result[number] = Frame(os.path.join(directory, f"frame{number}.png"),
-                                   b"".join(rows[r] for r in range(26)), row_scan)
+            number, row_scan, red = pending
+            result[number] = Frame(png(number), b"".join(rows[r] for r in range(26)), row_scan, red)
+
+    def png(number):
+        return os.path.join(directory, f"frame{number}.png")
 
     with open(trace) as f:
         for line in f:
@@ -43,11 +48,13 @@ def read_trace(trace, wanted, directory):
                 finish()
                 number = int(words[1])
                 fields = dict(w.split("=") for w in words[2:])
-                pending = (number, int(fields["prs"])) if number in wanted else None
+                traced[number] = (int(fields["prs"]), int(fields["dac60"].split(",")[0]))
+                pending = (number, *traced[number]) if number in wanted else None
             elif words[0] == "row":
                 rows[int(words[2])] = bytes.fromhex(words[3])
     finish()
-    missing = wanted - set(result)
-    if missing:
-        raise AssertionError(f"dusk-headless gave no frame {sorted(missing)}")
-    return result
+    last = max(traced)
+    for number in wanted - set(result):
+        if number > last:
+            result[number] = Frame(png(number), None, 0, None)
+    return result, traced

@@ -1,20 +1,20 @@
-"""Comparing DOSBox's screenshots with the emulated PC's pictures, cell by cell.
+"""Comparing DOSBox's screenshots with the emulated PC's pictures, pixel for pixel.
 
 DOSBox's machine=vgaonly captures pass through 16-bit colour: red and blue
 keep 5 bits, green 6 (DAC 63,21,21 comes out as 255,85,82). Both pictures are
-therefore cut to that precision before they are compared pixel for pixel.
+therefore cut to that precision before they are compared.
 
-Two kinds of cell are compared more loosely, and only these:
-- on the menu, the cells in colour 12, whose red pulses, so that their shade
-  depends on the moment of the shot: they are left out;
-- cells holding a character whose glyph differs between DOSBox's own font and
-  the emulated PC's (console-data's VGA font), found by drawing all 256
-  characters in both: the cell must show the same colours, not the same dots.
+Every pixel must be equal, but for the menu's pulsing colour 12: its shade
+depends on the moment DOSBox takes the shot. In a cell drawn in colour 12, a
+pixel of the glyph's foreground (where the emulated PC's picture, taken at a
+bright moment of the pulse, shows the pulse colour) may show any pulse colour
+(r, 0, 0), the same one in every such pixel of the shot; every other pixel of
+the cell is its background and must be equal.
 """
 import subprocess
 
 WIDTH, HEIGHT = 720, 400
-CELL_WIDTH, CELL_HEIGHT = 9, 16
+CELL_WIDTH = 9
 COLUMNS = 80
 ROW_BYTES = 2 * COLUMNS
 HIGHLIGHT_COLOUR = 12
@@ -33,58 +33,100 @@ def quantised(png):
             raw[2::3].translate(FIVE_BITS))
 
 
-def cell_pixels(planes, row_scan):
-    """{(row, col): the cell's visible pixels} with the picture moved up by the
-    preset row scan, as the VGA moves it: text row r starts at line 16 r - row_scan."""
-    cells = {}
-    rows = (HEIGHT + row_scan + CELL_HEIGHT - 1) // CELL_HEIGHT
-    for row in range(rows):
-        top = max(0, row * CELL_HEIGHT - row_scan)
-        bottom = min(HEIGHT, (row + 1) * CELL_HEIGHT - row_scan)
-        for col in range(COLUMNS):
-            x = col * CELL_WIDTH
-            cells[row, col] = tuple(b"".join(plane[y * WIDTH + x:y * WIDTH + x + CELL_WIDTH]
-                                             for y in range(top, bottom)) for plane in planes)
-    return cells
+def dac_quantised(red6):
+    """A 6-bit DAC red as the 5-bit red of a shot (the DAC's 8 bits, cut)."""
+    return (red6 << 2 | red6 >> 4) >> 3
 
 
-def colours(cell):
-    return set(zip(*cell))
+def cell_of(pixel, row_scan, cell_height):
+    """The (row, col) of text that a pixel shows."""
+    y, x = divmod(pixel, WIDTH)
+    return (y + row_scan) // cell_height, x // CELL_WIDTH
 
 
 class Expected:
-    """The emulated PC's picture of one state, with the text buffer and preset
-    row scan it was drawn from."""
+    """The emulated PC's picture of one state. pulse_red, for the menu: the
+    6-bit red of DAC entry 60 in that frame, whose colour-12 cells are then
+    compared by shape. The planes are read when first compared."""
 
-    def __init__(self, png, text, row_scan, menu):
+    def __init__(self, png, text=None, row_scan=0, pulse_red=None, cell_height=16):
         self.png = png
-        self.cells = cell_pixels(quantised(png), row_scan)
         self.text = text
         self.row_scan = row_scan
-        self.menu = menu
+        self.pulse_red = pulse_red
+        self.cell_height = cell_height
+        self._planes = None
+        self._pulse_pixels = None
 
-    def character(self, row, col):
-        return self.text[row * ROW_BYTES + 2 * col]
+    @property
+    def planes(self):
+        if self._planes is None:
+            self._planes = quantised(self.png)
+        return self._planes
 
-    def masked(self, row, col):
-        return self.menu and self.text[row * ROW_BYTES + 2 * col + 1] & 0x0F == HIGHLIGHT_COLOUR
+    def pulse_pixels(self):
+        """The pixels of the foreground of colour-12 cells."""
+        if self._pulse_pixels is None:
+            red = dac_quantised(self.pulse_red)
+            r, g, b = self.planes
+            self._pulse_pixels = [
+                p for p in range(WIDTH * HEIGHT)
+                if r[p] == red and g[p] == 0 and b[p] == 0 and self.colour_12(*cell_of(p, 0, self.cell_height))]
+        return self._pulse_pixels
 
-    def differing_cells(self, shot_planes, font_differences):
-        """The cells of a DOSBox shot that do not show what this picture shows."""
-        shot = cell_pixels(shot_planes, self.row_scan)
-        wrong = []
-        for (row, col), want in self.cells.items():
-            got = shot[row, col]
-            if got == want or self.masked(row, col):
-                continue
-            if self.character(row, col) in font_differences and colours(got) == colours(want):
-                continue
-            wrong.append((row, col))
-        return wrong
+    def colour_12(self, row, col):
+        return self.text[row * ROW_BYTES + 2 * col + 1] & 0x0F == HIGHLIGHT_COLOUR
+
+    def matches(self, shot):
+        return not self.differences(shot)
+
+    def differences(self, shot):
+        """What differs in a shot (its quantised planes): a list of reasons,
+        empty when the shot shows this picture."""
+        reasons = []
+        if self.pulse_red is not None:
+            shot, reasons = self._pulse_removed(shot)
+        if shot != self.planes:
+            wrong = sorted({cell_of(p, self.row_scan, self.cell_height) for p in differing_pixels(shot, self.planes)})
+            reasons.append(f"{len(wrong)} cells differ, first {wrong[:5]}")
+        return reasons
+
+    def _pulse_removed(self, shot):
+        """The shot with its pulse pixels set to this picture's, once they all
+        show one pulse colour (r, 0, 0)."""
+        planes = [bytearray(p) for p in shot]
+        reds, wrong = set(), set()
+        for p in self.pulse_pixels():
+            if planes[1][p] or planes[2][p]:
+                wrong.add(cell_of(p, 0, self.cell_height))
+            reds.add(planes[0][p])
+            for plane, want in zip(planes, self.planes):
+                plane[p] = want[p]
+        reasons = []
+        if wrong:
+            reasons.append(f"cells in colour 12 not in a pulse colour (r, 0, 0): {sorted(wrong)[:5]}")
+        if len(reds) > 1:
+            reasons.append(f"the pulse shows more than one red: {sorted(reds)}")
+        return tuple(bytes(p) for p in planes), reasons
 
 
-def font_differences(shot_planes, chart, characters):
-    """The characters whose cells in the character chart differ between the two
-    pictures. characters maps each character to its (row, col) in the chart."""
-    shot = cell_pixels(shot_planes, 0)
-    return {c for c, cell in characters.items() if shot[cell] != chart.cells[cell]}
+def differing_pixels(a, b):
+    """The pixels at which two pictures' planes differ."""
+    return [p for p in range(len(a[0])) if a[0][p] != b[0][p] or a[1][p] != b[1][p] or a[2][p] != b[2][p]]
+
+
+def splice_cell(planes, cell, source, source_cell, cell_height):
+    """planes (mutable bytearrays) with one cell's pixels taken from another
+    picture's cell."""
+    (row, col), (source_row, source_col) = cell, source_cell
+    for line in range(cell_height):
+        at = (row * cell_height + line) * WIDTH + col * CELL_WIDTH
+        source_at = (source_row * cell_height + line) * WIDTH + source_col * CELL_WIDTH
+        for plane, source_plane in zip(planes, source):
+            plane[at:at + CELL_WIDTH] = source_plane[source_at:source_at + CELL_WIDTH]
+
+
+def rows_only(planes, rows, cell_height):
+    """The planes of the top rows of text alone."""
+    end = rows * cell_height * WIDTH
+    return tuple(p[:end] for p in planes)
