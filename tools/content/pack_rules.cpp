@@ -36,6 +36,17 @@ bool listed(const int (&entries)[N], int index)
 // How the page table says a label's end cell is stored.
 enum class EndStore { LABEL_ATTRIBUTE, ELSEWHERE, ZERO_CELL };
 
+EndStore first_cell_store(int index)
+{
+    return listed(FIRST_CELL_ELSEWHERE, index) ? EndStore::ELSEWHERE : EndStore::LABEL_ATTRIBUTE;
+}
+
+EndStore last_cell_store(int index)
+{
+    if (index == LAST_CELL_ZERO) return EndStore::ZERO_CELL;
+    return listed(LAST_CELL_ELSEWHERE, index) ? EndStore::ELSEWHERE : EndStore::LABEL_ATTRIBUTE;
+}
+
 class Checker {
 public:
     Checker(const Image &image, const SourceMap &map) : image_(image), map_(map) {}
@@ -110,12 +121,8 @@ void Checker::label(const PageInfo &page)
     }
     const int first = page.col;
     const int last = page.col + page.width - 1;
-    label_end(page, first, "first",
-              listed(FIRST_CELL_ELSEWHERE, page.index) ? EndStore::ELSEWHERE : EndStore::LABEL_ATTRIBUTE);
-    label_end(page, last, "last",
-              page.index == LAST_CELL_ZERO                ? EndStore::ZERO_CELL
-              : listed(LAST_CELL_ELSEWHERE, page.index) ? EndStore::ELSEWHERE
-                                                          : EndStore::LABEL_ATTRIBUTE);
+    label_end(page, first, "first", first_cell_store(page.index));
+    label_end(page, last, "last", last_cell_store(page.index));
     for (int col = first + 1; col < last; ++col)
         if (image_.attribute(page.row, col) != LABEL_ATTRIBUTE)
             at_attribute(page.row, col,
