@@ -1,27 +1,26 @@
 // Measurements of the front ends on the real clock (figures in docs/figures.md):
 //   frontend_bench clock SECONDS   the emulated PC on the real clock, drawing
 //                                  nothing: frames a second, lag, stalls
-//   frontend_bench window SECONDS  the window on the menu: frames presented
-//   frontend_bench latency COUNT   the window on the tutorial page: from a
-//                                  Down key event to the present of the frame
-//                                  that shows the step
-// The window modes need a display (run-benchmarks.sh starts an Xvfb).
+//   frontend_bench window SECONDS  the window on the menu: frames presented,
+//                                  checked against the frames' pictures (each
+//                                  frame shown exactly when it changed)
+// The window needs a display (run-benchmarks.sh starts an Xvfb).
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "host/run/session.h"
 #include "host/window/window.h"
+#include "pc/emu/picture.h"
+#include "pc/pc.h"
 
 namespace {
 
@@ -60,109 +59,98 @@ private:
     uint64_t frames_ = 0, max_lag_ = 0;
 };
 
-void push_key(SDL_Scancode sc, bool down, Uint16 mod = 0) {
+// Ctrl-F9, the front end's own key: the end of the measurement, not a measured key.
+void power_off() {
     SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = sc;
-    e.key.keysym.mod = mod;
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_F9;
+    e.key.keysym.mod = KMOD_LCTRL;
     SDL_PushEvent(&e);
 }
 
-void tap(SDL_Scancode sc) {
-    push_key(sc, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    push_key(sc, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-}
-
-void power_off() { push_key(SDL_SCANCODE_F9, true, KMOD_LCTRL); }
-
-// Presents seen by the window, for the driving thread to wait on.
-struct Presents {
-    static constexpr double WARM_UP_SECONDS = 1.0;  // the window's first frames come late
-    Clock::time_point created = Clock::now();
-    std::mutex mutex;
-    std::condition_variable changed;
-    uint64_t count = 0, first_frame = 0, last_frame = 0;
-    Clock::time_point first_at, last_at;
-
-    void seen(uint64_t frame) {
-        if (seconds_since(created) < WARM_UP_SECONDS) return;
-        std::lock_guard<std::mutex> lock(mutex);
-        if (count++ == 0) first_frame = frame, first_at = Clock::now();
-        last_frame = frame;
-        last_at = Clock::now();
-        changed.notify_all();
+// The program run on the virtual clock with no key pressed, as in the window:
+// for each frame, whether its picture differs from the one before.
+class ChangeRecorder : public emu::VirtualClockFrontEnd {
+public:
+    explicit ChangeRecorder(uint64_t frames) : changed_(frames), pictures_(new emu::Picture[2]) {}
+    void frame(const emu::Frame &f) override {
+        emu::Picture &now = pictures_[f.number % 2], &before = pictures_[(f.number + 1) % 2];
+        emu::render(f, now);
+        changed_[f.number] = f.number == 0 || std::memcmp(now.rgb, before.rgb, sizeof now.rgb) != 0;
+        if (f.number + 1 >= changed_.size()) machine_->power_off();
     }
-    // Waits for the next present after `after`; returns when it came.
-    Clock::time_point next(uint64_t after) {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(1), [&] { return count > after; });
-        return last_at;
+    std::vector<bool> run() {
+        emu::Machine machine(emu::StartState{}, *this);
+        machine.set_logging(false);
+        machine_ = &machine;
+        machine.run(pc_main);
+        return changed_;
     }
+
+private:
+    std::vector<bool> changed_;
+    std::unique_ptr<emu::Picture[]> pictures_;
+    emu::Machine *machine_ = nullptr;
 };
 
 int window_frames(double seconds) {
+    constexpr double WARM_UP_SECONDS = 1.0;  // the window's first frames come late
+    constexpr int PULSE_FRAMES = 131;        // the menu's pulse repeats after this many frames
     host::Options options;
     auto window = host::Window::open(options, false);
     if (!window) return 1;
-    Presents presents;
-    window->on_present = [&](uint64_t frame) { presents.seen(frame); };
+    const Clock::time_point opened = Clock::now();
+    std::vector<std::pair<uint64_t, Clock::time_point>> presents;
+    window->on_present = [&](uint64_t frame) {
+        if (seconds_since(opened) >= WARM_UP_SECONDS) presents.emplace_back(frame, Clock::now());
+    };
     std::thread driver([&] {
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds + Presents::WARM_UP_SECONDS));
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds + WARM_UP_SECONDS));
         power_off();
     });
     window->run();
     driver.join();
-    const double elapsed = std::chrono::duration<double>(presents.last_at - presents.first_at).count();
-    const uint64_t frames = presents.last_frame - presents.first_frame;
-    const double rate = double(frames) / elapsed;
-    std::printf("window: frames %llu to %llu in %.3f s: %.4f a second, %+.4f%% of %.4f; "
-                "%llu presented (the others showed no change)\n",
-                (unsigned long long)presents.first_frame, (unsigned long long)presents.last_frame,
-                elapsed, rate, 100.0 * (rate / FRAMES_PER_SECOND - 1.0), FRAMES_PER_SECOND,
-                (unsigned long long)presents.count);
-    return 0;
-}
-
-int latency(int count) {
-    host::Options options;
-    auto window = host::Window::open(options, false);
-    if (!window) return 1;
-    Presents presents;
-    window->on_present = [&](uint64_t frame) { presents.seen(frame); };
-    std::vector<double> ms;
-    std::thread driver([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        for (SDL_Scancode sc : {SDL_SCANCODE_END, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
-                                SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN})
-            tap(sc);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the page is still now
-        for (int i = 0; i < count; ++i) {
-            uint64_t before;
-            {
-                std::lock_guard<std::mutex> lock(presents.mutex);
-                before = presents.count;
-            }
-            const Clock::time_point pressed = Clock::now();
-            push_key(SDL_SCANCODE_DOWN, true);
-            const Clock::time_point shown = presents.next(before);
-            push_key(SDL_SCANCODE_DOWN, false);
-            ms.push_back(std::chrono::duration<double, std::milli>(shown - pressed).count());
-            // A new phase against the frames each time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(150 + 7 * (i % 11)));
+    if (presents.size() < 2) {
+        std::fprintf(stderr, "window: too few frames presented\n");
+        return 1;
+    }
+    const uint64_t first = presents.front().first, last = presents.back().first;
+    const double elapsed = std::chrono::duration<double>(presents.back().second - presents.front().second).count();
+    const double rate = double(last - first) / elapsed;
+    // Every frame after the first must be presented exactly when its picture
+    // changed. The program on the real clock can lag its frames (a slow start
+    // of the window makes the clock jump), so the frames are matched at the
+    // offset into the pulse's period that fits best; every frame must match there.
+    const std::vector<bool> changed = ChangeRecorder(last + PULSE_FRAMES).run();
+    std::vector<bool> presented(last + 1);
+    for (const auto &p : presents) presented[p.first] = true;
+    struct Match {
+        int offset = 0;
+        uint64_t shown = 0, unchanged = 0, missed = 0, needless = 0;
+        uint64_t wrong() const { return missed + needless; }
+    } best;
+    for (int offset = 0; offset < PULSE_FRAMES; ++offset) {
+        Match m;
+        m.offset = offset;
+        for (uint64_t f = first + 1; f <= last; ++f) {
+            const bool was_changed = changed[f + offset];
+            m.shown += presented[f];
+            m.unchanged += !presented[f] && !was_changed;
+            m.missed += !presented[f] && was_changed;
+            m.needless += presented[f] && !was_changed;
         }
-        power_off();
-    });
-    window->run();
-    driver.join();
-    std::sort(ms.begin(), ms.end());
-    const double frame_ms = 1000.0 / FRAMES_PER_SECOND;
-    std::printf("latency over %zu Down presses: min %.1f ms, median %.1f ms, max %.1f ms "
-                "(one emulated frame is %.1f ms)\n",
-                ms.size(), ms.front(), ms[ms.size() / 2], ms.back(), frame_ms);
-    return 0;
+        if (offset == 0 || m.wrong() < best.wrong()) best = m;
+    }
+    std::printf("window: frames %llu to %llu in %.3f s: %.4f a second, %+.4f%% of %.4f; "
+                "%llu of %llu presented; of the others %llu unchanged and %llu changed but never shown; "
+                "%llu presented with no change (against the pictures of the same program's frames "
+                "on the virtual clock, %d frames on)\n",
+                (unsigned long long)first, (unsigned long long)last, elapsed, rate,
+                100.0 * (rate / FRAMES_PER_SECOND - 1.0), FRAMES_PER_SECOND, (unsigned long long)best.shown,
+                (unsigned long long)(last - first), (unsigned long long)best.unchanged,
+                (unsigned long long)best.missed, (unsigned long long)best.needless, best.offset);
+    return best.wrong() ? 1 : 0;
 }
 
 }  // namespace
@@ -177,7 +165,6 @@ int main(int argc, char **argv) {
         return 0;
     }
     if (mode == "window" && amount > 0) return window_frames(amount);
-    if (mode == "latency" && amount > 0) return latency(int(amount));
-    std::fprintf(stderr, "usage: frontend_bench clock SECONDS | window SECONDS | latency COUNT\n");
+    std::fprintf(stderr, "usage: frontend_bench clock SECONDS | window SECONDS\n");
     return 2;
 }

@@ -1,57 +1,234 @@
 #!/usr/bin/env bash
-# Measures the front ends (figures in docs/figures.md): CPU on the menu and on a still
-# page over 10 s, in the window under Xvfb and in the terminal under tmux; the
-# frame count over 60 s; key-to-frame latency.
-# usage: bench/host/run-benchmarks.sh [BUILD_DIR]   (default: build/default)
+# Measures the front ends as a user meets them (figures in docs/figures.md), with the
+# real program in DOSBox 0.74 at its default cycles as the anchor of the same run:
+# - CPU of each process from the kernel's accounting (/proc/PID/stat, every
+#   thread), the median of ROUNDS samples of SAMPLE_SECONDS, on the menu, on a
+#   still page and while the tutorial scrolls (Down and Up held in turn): the
+#   window under Xvfb and DOSBox with keys through the X server (XTest), the
+#   terminal under tmux; the X server's own share beside;
+# - peak memory (VmHWM) of the window, of the terminal and of DOSBox;
+# - key to the first changed pixel, read back from the X server (key_latency);
+# - the frames of the real clock and of the window (frontend_bench).
+# It is a benchmark, not a test: a goal not met is reported, not failed.
+# usage: bench/host/run-benchmarks.sh [--quick] [BUILD_DIR]   (default: build/default)
+#   --quick: one round of 10 s samples, 30 presses, 10 s frame counts
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+ROUNDS=3 SAMPLE_SECONDS=20 PRESSES=100 FRAME_SECONDS=60
+if [[ ${1:-} == --quick ]]; then
+    ROUNDS=1 SAMPLE_SECONDS=10 PRESSES=30 FRAME_SECONDS=10
+    shift
+fi
 build=${1:-$root/build/default}
-dusk=$build/host/run/dusk bench=$build/bench/host/frontend_bench
+dusk=$build/host/run/dusk exe=$build/DUSKVIEW.EXE
+bench=$build/bench/host/frontend_bench latency=$build/bench/host/key_latency
 source "$root/tests/host/lib.sh"
-for tool in Xvfb xdotool tmux; do command -v $tool >/dev/null || { echo "needs $tool" >&2; exit 1; }; done
-[[ -x $dusk && -x $bench ]] || { echo "build the default preset first ($dusk, $bench)" >&2; exit 1; }
-MEASURE_SECONDS=10
+for tool in Xvfb xdotool tmux dosbox; do command -v $tool >/dev/null || { echo "needs $tool" >&2; exit 1; }; done
+for file in "$dusk" "$bench" "$latency" "$exe"; do
+    [[ -e $file ]] || { echo "build the default preset first (no $file)" >&2; exit 1; }
+done
+
+# A held key acts every 8 frames (114 ms): a tap of 50 ms acts once.
+HOLD=0.05 GAP=0.3
+SETTLE=1              # seconds for a state to set in before it is measured
+SCROLL_HOLD=3         # s: Down or Up held; 210 half-row steps stay inside the 150-row tutorial
+TERMINAL_REPEAT=0.033 # s between keys: a terminal's autorepeat, each key one step
+TO_STILL_PAGE=(End Up Return)                  # entry 10, a page of 16 rows
+TO_TUTORIAL=(End Down Down Down Return)        # entry 2, the page of 150 rows
+STATES=(menu still scroll)
+declare -A GOAL=([menu]=1 [still]=1 [scroll]=3)  # per cent of a core
+declare -A TITLE=([menu]="the menu (the pulse changes DAC entry 60 every frame)" [still]="a still page (entry 10)"
+                  [scroll]="the tutorial scrolling (Down and Up held in turn)")
+MEMORY_GOAL_KB=$((30 * 1024)) LATENCY_GOAL_MS=10
 ticks=$(getconf CLK_TCK)
-work=$(mktemp -d)
 socket="dusk-bench-$$"
+declare -A CPU XCPU PEAK
+SUBJECT_PID= SCROLLER_PID=
+
 cleanup() {
+    [[ -n $SCROLLER_PID ]] && kill "$SCROLLER_PID" 2>/dev/null
+    [[ -n $SUBJECT_PID ]] && kill "$SUBJECT_PID" 2>/dev/null
     tmux -L "$socket" kill-server 2>/dev/null || true
     [[ -n ${XVFB_PID:-} ]] && kill "$XVFB_PID" 2>/dev/null
     rm -rf "$work"
 }
+work=$(mktemp -d)
 trap cleanup EXIT
 
-cpu_of() { # PID: per cent of one core over MEASURE_SECONDS
-    local before after
-    before=$(awk '{print $14 + $15}' "/proc/$1/stat")
-    sleep "$MEASURE_SECONDS"
-    after=$(awk '{print $14 + $15}' "/proc/$1/stat")
-    awk -v d=$((after - before)) -v t="$ticks" -v s="$MEASURE_SECONDS" 'BEGIN {printf "%.1f", 100 * d / (t * s)}'
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# sample KEY: CPU of the subject and of the X server over SAMPLE_SECONDS,
+# added to the samples of KEY.
+sample() {
+    local own x own_after x_after
+    own=$(cpu_ticks "$SUBJECT_PID") x=$(cpu_ticks "$XVFB_PID")
+    sleep "$SAMPLE_SECONDS"
+    own_after=$(cpu_ticks "$SUBJECT_PID") x_after=$(cpu_ticks "$XVFB_PID")
+    CPU[$1]+=" $(per_cent $((own_after - own)))"
+    XCPU[$1]+=" $(per_cent $((x_after - x)))"
+}
+per_cent() { awk -v d="$1" -v t="$ticks" -v s="$SAMPLE_SECONDS" 'BEGIN {printf "%.2f", 100 * d / (t * s)}'; }
+median() { tr ' ' '\n' <<<"$1" | grep . | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$SUBJECT_PID/status"; }
+keep_peak() { local kb; kb=$(peak_kb); ((kb > ${PEAK[$1]:-0})) && PEAK[$1]=$kb || true; }
+
+# Keys through the X server into the focused window.
+x_tap() {
+    local key
+    for key in "$@"; do xdotool keydown "$key"; sleep $HOLD; xdotool keyup "$key"; sleep $GAP; done
+}
+x_scroll() { # CYCLES
+    for ((i = 0; i < $1; i++)); do
+        for key in Down Up; do xdotool keydown $key; sleep $SCROLL_HOLD; xdotool keyup $key; done
+    done
+}
+term_tap() {
+    local key
+    for key in "$@"; do
+        [[ $key == Return ]] && key=Enter
+        tmux -L "$socket" send-keys -t bench "$key"
+        sleep $GAP
+    done
+}
+term_scroll() { # CYCLES
+    local steps i key
+    steps=$(awk -v h=$SCROLL_HOLD -v r=$TERMINAL_REPEAT 'BEGIN {print int(h / r)}')
+    for ((c = 0; c < $1; c++)); do
+        for key in Down Up; do
+            for ((i = 0; i < steps; i++)); do tmux -L "$socket" send-keys -t bench $key; sleep $TERMINAL_REPEAT; done
+        done
+    done
 }
 
+# measure_states NAME TAP SCROLL: the three states of the subject now on its menu.
+measure_states() {
+    local name=$1 tap=$2 scroll=$3 cycles
+    sleep $SETTLE
+    sample "$name menu"
+    $tap "${TO_STILL_PAGE[@]}"
+    sleep $SETTLE
+    sample "$name still"
+    $tap Return "${TO_TUTORIAL[@]}"
+    sleep $SETTLE
+    cycles=$(((SAMPLE_SECONDS + 2 * SCROLL_HOLD) / (2 * SCROLL_HOLD)))
+    $scroll $cycles &
+    SCROLLER_PID=$!
+    sleep 0.5
+    sample "$name scroll"
+    wait $SCROLLER_PID
+    SCROLLER_PID=
+    keep_peak "$name"
+}
+
+# The window at its default size.
+window_start() {
+    "$dusk" --window >/dev/null 2>&1 &
+    SUBJECT_PID=$!
+    WINDOW=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
+    xdotool windowfocus --sync "$WINDOW"
+    sleep 1  # its first frames come late
+}
+
+# DOSBox as pc/dos/run-dosbox.sh runs it (the VGA machine type), but at its
+# default cycles; the program runs from drive C:.
+dosbox_start() {
+    local dir=$work/dosbox
+    rm -rf "$dir"
+    mkdir -p "$dir/c"
+    cp "$exe" "$dir/c/DUSKVIEW.EXE"
+    cat >"$dir/dosbox.conf" <<CONF
+[dosbox]
+machine=vgaonly
+[autoexec]
+mount c "$dir/c"
+c:
+DUSKVIEW.EXE
+CONF
+    (cd "$dir" && HOME=$dir SDL_AUDIODRIVER=dummy exec dosbox -conf dosbox.conf -noconsole >/dev/null 2>&1) &
+    SUBJECT_PID=$!
+    WINDOW=$(timeout 20 xdotool search --sync --class dosbox | tail -1)
+    xdotool windowfocus --sync "$WINDOW"
+    sleep 3  # DOSBox boots and starts the program
+}
+
+terminal_start() {
+    tmux -L "$socket" -f /dev/null new-session -d -s bench -x 80 -y 25 "exec $dusk --terminal"
+    sleep 2
+    SUBJECT_PID=$(tmux -L "$socket" display -p -t bench '#{pane_pid}')
+}
+
+stop() {
+    kill "$SUBJECT_PID" 2>/dev/null || true
+    wait "$SUBJECT_PID" 2>/dev/null || true
+    SUBJECT_PID=
+    tmux -L "$socket" kill-server 2>/dev/null || true
+}
+
+# latency_of NAME: key to changed pixel on the subject's tutorial, now open.
+latency_of() {
+    "$latency" "$WINDOW" "$PRESSES" Down Up >"$work/latency-$1" || echo "failed" >"$work/latency-$1"
+}
+
+met() { awk -v v="$1" -v g="$2" 'BEGIN {print (v <= g ? "met" : "NOT met")}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {if (b > 0) printf "%.2f", a / b; else print "-"}'; }
+
 start_xvfb  # on a free display, ready once it has said which
+echo "Xvfb at $(xdpyinfo | awk '/dimensions:/ {print $2}'); $ROUNDS rounds of ${SAMPLE_SECONDS} s samples"
 
-# The window at its default size (4:3): the menu, then page 10 (16 rows, still).
-"$dusk" --window >/dev/null 2>&1 &
-pid=$!
-wid=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
-xdotool windowfocus --sync "$wid"
-sleep 2
-echo "window, menu:       $(cpu_of $pid)% of one core"
-for key in End Up Return; do xdotool keydown $key; sleep 0.1; xdotool keyup $key; sleep 0.3; done
-sleep 1
-echo "window, still page: $(cpu_of $pid)% of one core"
-kill $pid
+for ((round = 1; round <= ROUNDS; round++)); do
+    echo "round $round of $ROUNDS: window, DOSBox, terminal"
+    window_start
+    WINDOW_SIZE=$(xdotool getwindowgeometry "$WINDOW" | awk '/Geometry:/ {print $2}')
+    measure_states window x_tap x_scroll
+    stop
+    dosbox_start
+    measure_states dosbox x_tap x_scroll
+    stop
+    terminal_start
+    measure_states terminal term_tap term_scroll
+    stop
+done
 
-tmux -L "$socket" -f /dev/null new-session -d -s bench -x 80 -y 25 "exec $dusk --terminal"
-sleep 3
-pid=$(tmux -L "$socket" display -p -t bench '#{pane_pid}')
-echo "terminal, menu:       $(cpu_of $pid)% of one core"
-for key in End Up Enter; do tmux -L "$socket" send-keys -t bench $key; sleep 0.3; done
-sleep 1
-echo "terminal, still page: $(cpu_of $pid)% of one core"
-tmux -L "$socket" kill-server
+echo "key to the first changed pixel: $PRESSES presses of Down and Up in turn on the tutorial, window and DOSBox"
+window_start
+x_tap "${TO_TUTORIAL[@]}"
+sleep $SETTLE
+latency_of window
+stop
+dosbox_start
+x_tap "${TO_TUTORIAL[@]}"
+sleep $SETTLE
+latency_of dosbox
+stop
 
-"$bench" clock 60
-"$bench" window 60
-"$bench" latency 40
+echo "frames over $FRAME_SECONDS s: the real clock alone, then through the window"
+clock_line=$("$bench" clock "$FRAME_SECONDS")
+window_line=$("$bench" window "$FRAME_SECONDS") || true  # its line says what did not match
+
+echo
+echo "The window at ${WINDOW_SIZE}; CPU in per cent of one core, the median of $ROUNDS samples of ${SAMPLE_SECONDS} s (samples in brackets)"
+for state in "${STATES[@]}"; do
+    w=$(median "${CPU[window $state]}") d=$(median "${CPU[dosbox $state]}") t=$(median "${CPU[terminal $state]}")
+    wx=$(median "${XCPU[window $state]}") dx=$(median "${XCPU[dosbox $state]}")
+    echo "CPU, ${TITLE[$state]}:"
+    echo "  window   $w% [${CPU[window $state]# }] (X server $wx%); DOSBox $d% [${CPU[dosbox $state]# }] (X server $dx%)"
+    echo "  window / DOSBox $(ratio "$w" "$d"); goal at most ${GOAL[$state]}%: $(met "$w" "${GOAL[$state]}")"
+    echo "  terminal $t% [${CPU[terminal $state]# }]; $(ratio "$t" "$d") of DOSBox; goal at most ${GOAL[$state]}%: $(met "$t" "${GOAL[$state]}")"
+done
+for name in window terminal dosbox; do
+    kb=${PEAK[$name]}
+    line="peak memory (VmHWM, the largest of $ROUNDS runs), $name: $(awk -v k="$kb" 'BEGIN {printf "%.1f MB", k / 1024}')"
+    [[ $name == dosbox ]] || line+="; goal at most 30 MB: $(met "$kb" "$MEMORY_GOAL_KB")"
+    echo "$line"
+done
+for name in window dosbox; do
+    seed=
+    read -r _ min _ median _ p90 _ max _ read_ms _ missed _ seed <"$work/latency-$name"
+    [[ -n ${seed:-} ]] || { echo "key to the first changed pixel, $name: could not be measured"; continue; }
+    line="key to the first changed pixel, $name: min $min ms, median $median ms, p90 $p90 ms, max $max ms"
+    line+=" (window read every $read_ms ms; $missed presses showed nothing; seed $seed)"
+    [[ $name == dosbox ]] || line+="; goal median at most $LATENCY_GOAL_MS ms: $(met "$median" "$LATENCY_GOAL_MS")"
+    echo "$line"
+done
+echo "$clock_line; goal 70.086 a second within 0.1%"
+echo "$window_line; goal 70.086 a second within 0.1%, every frame shown exactly when it changed"
