@@ -35,6 +35,10 @@ public:
     // Sleeps until dot time `until` or until fd (if not -1) is readable.
     Wake wait(int fd, uint64_t until);
 
+    // Leaves out wall time in which the machine was stopped (a hidden page):
+    // the clock goes on from where it stood, with no frames to catch up.
+    void leave_out(std::chrono::nanoseconds stopped);
+
     // How far the clock runs behind the wall clock, in dots.
     uint64_t lag() const { return lag_; }
     // Sleeps that ended more than MAX_LAG late, so that time jumped.

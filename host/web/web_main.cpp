@@ -1,0 +1,112 @@
+// dusk in a web browser: the program on the emulated PC on the real clock,
+// inside the page (page.js). The machine's waits yield to the browser; each
+// latched frame's picture is handed to the page, which presents the newest at
+// its own refresh; the page's key events come back as scan-code bytes.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "code_keymap.h"
+#include "host/run/power_key.h"
+#include "host/run/session.h"
+#include "page_picture.h"
+
+namespace host {
+
+namespace {
+
+// What page.js's nextEvent hands over, one at a time.
+enum PageEvent { NO_EVENT = 0, KEY_DOWN = 1, KEY_UP = 2, FOCUS_LOST = 3, SWITCH_OFF = 4 };
+constexpr int MAX_CODE = 32;  // KeyboardEvent.code, with room to spare
+constexpr int CTRL_HELD = 8;  // bit of the event kind: Ctrl was down
+
+EM_JS(void, page_frame, (const uint32_t *pixels, int first, int last, double number), {
+    Module.page.frame(HEAPU8, pixels, first, last, number);
+});
+EM_JS(int, page_next_event, (char *code, int size), {
+    const e = Module.page.nextEvent();
+    if (!e) return 0;
+    stringToUTF8(e.code || "", code, size);
+    return e.kind;
+});
+EM_JS(int, page_hidden, (), { return Module.page.hidden() ? 1 : 0; });
+// Resolves once the page is shown again, with the milliseconds it was hidden.
+EM_ASYNC_JS(double, page_wait_shown, (), { return await Module.page.waitShown(); });
+EM_JS(void, page_ended, (const uint8_t *bytes, int count, int status), {
+    Module.page.ended(HEAPU8.slice(bytes, bytes + count), status);
+});
+// Resolves when the user asks for another run.
+EM_ASYNC_JS(void, page_wait_restart, (), { await Module.page.waitRestart(); });
+
+class BrowserFrontEnd : public RealTimeFrontEnd {
+public:
+    void frame(const emu::Frame &frame) override {
+        const PictureLines rows = picture_.update(frame);
+        page_frame(picture_.pixels(), rows.first, rows.last, double(frame.number));
+    }
+
+    uint64_t idle(uint64_t, uint64_t until) override {
+        clock().wait(-1, until);
+        take_events();
+        if (page_hidden()) stop_while_hidden();
+        return clock().now();
+    }
+
+    void release_all() {
+        while (!held_.empty()) send(held_.back(), true);
+    }
+
+private:
+    void take_events() {
+        char code[MAX_CODE];
+        for (int event; (event = page_next_event(code, MAX_CODE)) != NO_EVENT;) {
+            const int kind = event & ~CTRL_HELD;
+            const key_info *key = code_to_key(code);
+            if (kind == FOCUS_LOST) release_all();
+            if (kind == SWITCH_OFF) machine().power_off();
+            if (kind == KEY_DOWN && is_power_off_key(key, event & CTRL_HELD)) machine().power_off();
+            else if (kind == KEY_DOWN || kind == KEY_UP) send(key, kind == KEY_UP);
+        }
+    }
+
+    // A hidden page costs nothing: the machine stops, and its clock goes on
+    // from where it stood once the page is shown again.
+    void stop_while_hidden() {
+        release_all();
+        const double ms = page_wait_shown();
+        clock().leave_out(std::chrono::duration_cast<std::chrono::nanoseconds>(
+            std::chrono::duration<double, std::milli>(ms)));
+    }
+
+    // A release goes on only where its press did; a repeat is a make code again.
+    void send(const key_info *key, bool release) {
+        if (!key) return;
+        auto it = std::find(held_.begin(), held_.end(), key);
+        if (release && it == held_.end()) return;
+        if (release) held_.erase(it);
+        else if (it == held_.end()) held_.push_back(key);
+        const uint8_t *bytes = release ? key->break_codes : key->make;
+        const size_t n = release ? key->break_length : key->make_length;
+        if (n) machine().key_bytes(bytes, n);
+    }
+
+    PagePicture picture_;
+    std::vector<const key_info *> held_;  // keys passed on as down
+};
+
+}  // namespace
+
+}  // namespace host
+
+int main() {
+    emu::load_font();
+    for (;;) {
+        host::BrowserFrontEnd front_end;
+        const host::Session session = host::run_session(front_end);
+        const int status = session.powered_off ? -1 : session.exit_status;
+        host::page_ended(session.stdout_bytes.data(), int(session.stdout_bytes.size()), status);
+        host::page_wait_restart();
+    }
+}

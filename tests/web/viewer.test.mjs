@@ -1,0 +1,265 @@
+// The viewer in headless chromium: its canvas at 1x with square pixels against
+// the headless runner's pictures of the same states, the keys (the highlight,
+// a held Down, Esc's end, a lost focus), and the emulated frame rate on the
+// real clock.
+//
+// usage: node --test viewer.test.mjs   (SITE: the web build's site folder,
+// HEADLESS: the host build's dusk-headless)
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { launch, openViewer, serve, sleep } from "./browser.mjs";
+
+const SITE = process.env.SITE;
+const HEADLESS = process.env.HEADLESS;
+const ONE_X = { width: 760, height: 460 };   // room for 720x400 and the footer
+const AT_1X = "?square&scale=1";
+const PICTURE = { width: 720, height: 400 };
+const CELL = { width: 9, height: 16 };
+const FRAME_HZ = 70.086;
+const HOLD_MS = 60;      // a key press the program sees in a few frames: one action
+const BETWEEN_MS = 250;  // past the program's repeat delay
+const SHORT_HOLD_MS = 15;
+const PULSE_LAG_FRAMES = 30;
+
+const TUTORIAL_KEYS = ["End", "ArrowDown", "ArrowDown", "ArrowDown", "Enter"];
+const TUTORIAL_SCRIPT = ["grey-end", "grey-down", "grey-down", "grey-down", "enter"];
+const STILL_KEYS = ["ArrowUp", "Enter"];                 // Sub 0, 16 rows
+const STILL_SCRIPT = ["grey-up", "enter"];
+const EDITORIAL = { col: 61, row: 12, width: 11 };       // the item selected at start
+const RESULTS = { col: 63, row: 13, width: 9 };          // its down link
+
+let server, browser, closeBrowser, skipReason = null, work;
+
+before(async () => {
+  for (const [name, file] of [["SITE", SITE + "/index.html"], ["HEADLESS", HEADLESS]]) {
+    assert.ok(file && existsSync(file), `${name} names no web build: ${file}`);
+  }
+  work = mkdtempSync(path.join(tmpdir(), "dusk-web-test-"));
+  server = await serve(SITE);
+  ({ browser, close: closeBrowser, reason: skipReason } = await launch());
+});
+
+after(async () => {
+  if (browser) await closeBrowser();
+  server?.stop();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A test that needs the browser; skipped with the reason when it cannot start.
+function browserTest(name, body) {
+  test(name, async t => {
+    if (!browser) return t.skip(skipReason);
+    const page = await openViewer(browser, server.url, ONE_X, AT_1X);
+    try {
+      await body(page);
+    } finally {
+      await page.close();
+    }
+  });
+}
+
+async function tap(page, key, holdMs = HOLD_MS) {
+  await page.keyboard.down(key);
+  await sleep(holdMs);
+  await page.keyboard.up(key);
+  await sleep(BETWEEN_MS);
+}
+
+async function tapAll(page, keys) {
+  for (const key of keys) await tap(page, key);
+}
+
+// The headless runner's run of `lines` (a key script): its PNGs of `frames`
+// as data URLs, and each frame's preset row scan from the trace.
+function headless(lines, frames) {
+  const script = path.join(work, "keys.txt"), trace = path.join(work, "trace.txt");
+  writeFileSync(script, lines.join("\n") + "\n");
+  const pngs = frames.map(n => path.join(work, `frame-${n}.png`));
+  const args = [script, "--trace", trace, "--stdout", "/dev/null"];
+  frames.forEach((n, i) => args.push("--png", `${n}:${pngs[i]}`));
+  try {
+    execFileSync(HEADLESS, args);
+  } catch (e) {
+    if (e.status !== 124) throw e;  // 124: the script's end came first, as planned
+  }
+  const presetRowScan = new Map();
+  for (const m of readFileSync(trace, "utf8").matchAll(/^frame (\d+) .*prs=(\d+)/gm)) {
+    presetRowScan.set(Number(m[1]), Number(m[2]));
+  }
+  return frames.map((n, i) => ({
+    frame: n,
+    prs: presetRowScan.get(n),
+    url: "data:image/png;base64," + readFileSync(pngs[i]).toString("base64"),
+  }));
+}
+
+// Key script lines for `names`, 2 frames held and 20 apart, from frame 20 on;
+// returns the lines and the first frame after them.
+function scriptFor(names) {
+  const lines = [];
+  let frame = 20;
+  for (const name of names) {
+    lines.push(`${frame} press ${name}`, `${frame + 2} release ${name}`);
+    frame += 20;
+  }
+  return { lines, next: frame };
+}
+
+// Takes the picture off the canvas, in one task with the number of the frame
+// it shows, and keeps it in the page; returns that number.
+const snapshot = page => page.evaluate(() => {
+  const shown = document.getElementById("screen");
+  const left = Math.floor((shown.width - 720) / 2), top = Math.floor((shown.height - 400) / 2);
+  window.testSnapshot = shown.getContext("2d").getImageData(left, top, 720, 400).data;
+  return duskPage.stats.presentedNumber;
+});
+
+// The number of pixels in which each picture differs from the snapshot.
+const differences = (page, pictures) => page.evaluate(async urls => {
+  const counts = [];
+  for (const url of urls) {
+    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    c.getContext("2d").drawImage(bitmap, 0, 0);
+    const data = c.getContext("2d").getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const shot = window.testSnapshot;
+    let n = data.length === shot.length ? 0 : Infinity;
+    for (let i = 0; i < data.length && n !== Infinity; i += 4) {
+      if (data[i] !== shot[i] || data[i + 1] !== shot[i + 1] || data[i + 2] !== shot[i + 2]) n++;
+    }
+    counts.push(n);
+  }
+  return counts;
+}, pictures.map(p => p.url));
+
+// Pixels of the VGA's cyan (attribute colour 3) in a menu label's cells.
+async function cyanPixels(page, label) {
+  return page.evaluate(({ label, cell, picture }) => {
+    const shown = document.getElementById("screen");
+    const left = Math.floor((shown.width - picture.width) / 2);
+    const top = Math.floor((shown.height - picture.height) / 2);
+    const data = shown.getContext("2d").getImageData(
+      left + label.col * cell.width, top + label.row * cell.height,
+      label.width * cell.width, cell.height).data;
+    let n = 0;
+    for (let i = 0; i < data.length; i += 4) {
+      if (data[i] === 0 && data[i + 1] === 0xAA && data[i + 2] === 0xAA) n++;
+    }
+    return n;
+  }, { label, cell: CELL, picture: PICTURE });
+}
+
+const stats = page => page.evaluate(() => ({ ...duskPage.stats, now: performance.now() }));
+
+browserTest("the menu at 1x equals the headless runner's picture of a frame just before", async page => {
+  await page.waitForFunction(() => duskPage.stats.presentedNumber >= 100);
+  // On the real clock a pass that takes longer than a frame (the first ones,
+  // while the browser compiles the program) costs the pulse a step: the menu
+  // then shows the picture of a frame a little earlier in the runner's run.
+  const frame = await snapshot(page);
+  const earlier = Array.from({ length: PULSE_LAG_FRAMES + 1 }, (_, i) => frame - i);
+  const counts = await differences(page, headless([`${frame + 1} end`], earlier));
+  assert.ok(counts.includes(0), `frame ${frame}: the fewest pixels differing from a frame before is ${Math.min(...counts)}`);
+});
+
+browserTest("a still page at 1x equals the headless runner's picture", async page => {
+  await tapAll(page, STILL_KEYS);
+  const { lines, next } = scriptFor(STILL_SCRIPT);
+  await snapshot(page);
+  assert.deepEqual(await differences(page, headless([...lines, `${next + 20} end`], [next + 10])), [0]);
+});
+
+browserTest("the tutorial at a half-row position at 1x equals the headless runner's picture", async page => {
+  await tapAll(page, TUTORIAL_KEYS);
+  // Every position a held Down passes through, frame by frame.
+  const { lines, next } = scriptFor(TUTORIAL_SCRIPT);
+  const HELD_FRAMES = 40;
+  const frames = Array.from({ length: HELD_FRAMES }, (_, i) => next + 1 + i);
+  const positions = headless([...lines, `${next} press grey-down`, `${next + HELD_FRAMES} release grey-down`,
+    `${next + HELD_FRAMES + 1} end`], frames);
+  // A tap of a frame or so scrolls a step or two: tap until the page rests
+  // at a half row.
+  for (let taps = 0; taps < 8; ++taps) {
+    await tap(page, "ArrowDown", SHORT_HOLD_MS);
+    await snapshot(page);
+    const counts = await differences(page, positions);
+    const at = counts.indexOf(0);
+    assert.notEqual(at, -1, `after ${taps + 1} taps the page shows no position of a held Down`);
+    if (positions[at].prs === 8) return;
+  }
+  assert.fail("eight taps of Down never rested at a half-row position");
+});
+
+browserTest("Down moves the highlight from the editorial to the results", async page => {
+  assert.equal(await cyanPixels(page, EDITORIAL), 0, "the editorial is not lit at start");
+  assert.ok(await cyanPixels(page, RESULTS) > 0);
+  await tap(page, "ArrowDown");
+  assert.ok(await cyanPixels(page, EDITORIAL) > 0);
+  assert.equal(await cyanPixels(page, RESULTS), 0, "the results are not lit after Down");
+});
+
+// Two pictures of the tutorial taken `ms` apart differ: it scrolls.
+async function scrolling(page, ms) {
+  await snapshot(page);
+  await page.evaluate(() => { window.testBefore = window.testSnapshot; });
+  await sleep(ms);
+  await snapshot(page);
+  return page.evaluate(() => window.testBefore.some((v, i) => v !== window.testSnapshot[i]));
+}
+
+browserTest("a held Down scrolls the tutorial and stops on release", async page => {
+  await tapAll(page, TUTORIAL_KEYS);
+  await page.keyboard.down("ArrowDown");
+  await sleep(100);
+  assert.ok(await scrolling(page, 200), "a held Down does not scroll");
+  await page.keyboard.up("ArrowDown");
+  await sleep(100);
+  assert.ok(!(await scrolling(page, 300)), "the page goes on scrolling after the release");
+});
+
+browserTest("a held Down stops when another tab takes the focus", async page => {
+  await tapAll(page, TUTORIAL_KEYS);
+  await page.keyboard.down("ArrowDown");
+  await sleep(100);
+  assert.ok(await scrolling(page, 200), "a held Down does not scroll");
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await sleep(300);
+  await page.bringToFront();
+  await other.close();
+  await sleep(100);
+  assert.ok(!(await scrolling(page, 300)), "the page goes on scrolling after the focus came back");
+});
+
+browserTest("Esc on the menu ends with status 18 and the 20 bytes shown", async page => {
+  await tap(page, "Escape");
+  await page.waitForFunction(() => duskPage.stats.state === "ended", { timeout: 5000 });
+  const shown = await page.evaluate(() => ({
+    output: document.getElementById("output").textContent,
+    bytes: document.getElementById("bytes").textContent,
+    status: document.getElementById("status").textContent,
+    visible: !document.getElementById("ended").hidden,
+  }));
+  assert.ok(shown.visible);
+  assert.equal(shown.output, "dusk tundra 1997\r\n\r\n");
+  assert.equal(shown.bytes, "20 bytes: " + [...Buffer.from("dusk tundra 1997\r\n\r\n")]
+    .map(b => b.toString(16).padStart(2, "0")).join(" "));
+  assert.equal(shown.status, "Exit status 18.");
+  // Start again: a new run on the menu.
+  await page.click("#again");
+  await page.waitForFunction(() => duskPage.stats.state === "running" && document.getElementById("ended").hidden);
+  await page.waitForFunction(latched => duskPage.stats.latched > latched + 10, {}, await page.evaluate(() => duskPage.stats.latched));
+});
+
+browserTest("the emulated frame rate over 10 s of the real clock is 70.086 within 0.5%", async page => {
+  await sleep(500);
+  const a = await stats(page);
+  await sleep(10000);
+  const b = await stats(page);
+  const rate = (b.frameNumber - a.frameNumber) / ((b.latchedAt - a.latchedAt) / 1000);
+  assert.ok(Math.abs(rate / FRAME_HZ - 1) < 0.005, `${rate.toFixed(3)} frames a second`);
+});
