@@ -9,12 +9,15 @@ cd "$(dirname "$0")"
 usage() {
     cat <<'TEXT'
 usage: ./run.sh [--window | --terminal | --dos] [--square-pixels] [--scale N] [--fullscreen]
+       ./run.sh --web [--port N]
 
   (no option)      a window where $DISPLAY or $WAYLAND_DISPLAY is set and SDL can
                    open one; this terminal otherwise
   --window         the window, or an error when none can be opened
   --terminal       this terminal (at least 80x25)
   --dos            the real DOS program, DUSKVIEW.EXE, in DOSBox
+  --web            builds the web page (build/web/site) and serves it on
+                   127.0.0.1, on a free port or on --port N; open the URL it prints
   --square-pixels  window: square pixels instead of a VGA monitor's 4:3
   --scale N        window: open at N times the picture's size (1 to 8)
   --fullscreen     window: start fullscreen
@@ -31,11 +34,17 @@ bad() {
     exit 2
 }
 
-args=() dos=0 fronts=0
+args=() dos=0 web=0 port=0 fronts=0
 while (($#)); do
     case $1 in
         --help | -h) usage; exit 0 ;;
         --dos) dos=1; fronts=$((fronts + 1)) ;;
+        --web) web=1; fronts=$((fronts + 1)) ;;
+        --port)
+            (($# > 1)) && [[ $2 =~ ^[1-9][0-9]{0,4}$ ]] && (($2 <= 65535)) ||
+                bad "--port needs a port number from 1 to 65535"
+            port=$2
+            shift ;;
         --window | --terminal) args+=("$1"); fronts=$((fronts + 1)) ;;
         --square-pixels | --fullscreen) args+=("$1") ;;
         --scale)
@@ -46,7 +55,9 @@ while (($#)); do
     esac
     shift
 done
-((fronts <= 1)) || bad "choose one of --window, --terminal and --dos"
+((fronts <= 1)) || bad "choose one of --window, --terminal, --dos and --web"
+((web == 0 || ${#args[@]} == 0)) || bad "--web takes no window options"
+((web || port == 0)) || bad "--port goes with --web"
 ((dos == 0 || ${#args[@]} == 0)) || bad "--dos takes no window options"
 
 # Set-up and build talk on stderr: standard output is the program's.
@@ -54,6 +65,11 @@ if ((dos)); then
     scripts/install-deps.sh run dos >&2
     scripts/build-quietly.sh run duskview
     exec pc/dos/run-dosbox.sh build/run/DUSKVIEW.EXE
+fi
+if ((web)); then
+    scripts/install-deps.sh run web >&2
+    scripts/build-quietly.sh web all
+    exec python3 host/web/serve.py build/web/site --port "$port"
 fi
 scripts/install-deps.sh run >&2
 scripts/build-quietly.sh run dusk

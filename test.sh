@@ -8,6 +8,11 @@ jobs=$(nproc)
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+# The web build, and its tests in headless chromium (label web).
+npm ci --prefix tests/web --no-audit --no-fund
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+ctest --preset web
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs" -LE slow

@@ -16,7 +16,7 @@ set(DUSK_SITE ${CMAKE_BINARY_DIR}/site)  # the static site: page, dusk.js, dusk.
 ExternalProject_Add(host_tools
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${DUSK_HOST_TOOLS}
-  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DDUSK_BENCH=OFF
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DDUSK_TESTS=OFF -DDUSK_BENCH=OFF
   BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j ${host_tool_jobs}
     --target content-compiler font-to-cpp dusk-headless duskview
   INSTALL_COMMAND ""

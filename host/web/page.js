@@ -9,7 +9,6 @@ const duskPage = (() => {
   const WIDTH = 720, HEIGHT = 400;          // the picture, in pixels
   const MONITOR_ASPECT = 4 / 3;             // a VGA monitor's picture
   const MAX_PRESCALE = 6;                   // the integer upscale's limit
-  const TIMER_MS = 1;                       // shorter sleeps take a message turn, not a timer
   // The events web_main.cpp reads, and its bit for Ctrl held.
   const KEY_DOWN = 1, KEY_UP = 2, FOCUS_LOST = 3, SWITCH_OFF = 4, CTRL_HELD = 8;
   // Keys the program reads, whose own meaning in the browser is suppressed.
@@ -43,32 +42,26 @@ const duskPage = (() => {
   let wake = null;        // ends the pending sleep early
   let shown = null;       // resolves waitShown
   let restart = null;     // resolves waitRestart
-  const turn = new MessageChannel();
-  let turnDone = null;
-  turn.port1.onmessage = () => { if (turnDone) turnDone(); };
 
   function queue(kind, code) {
     events.push({ kind, code });
     if (wake) wake();
   }
 
+  // A timer ends a little late, never early: the machine's clock reports a
+  // late wake-up as the time it asked for, where an early one would have it
+  // ask again and spin.
   function sleep(ms) {
     if (events.length) return 1;
     return new Promise(resolve => {
       let timer = 0;
       const end = value => {
-        wake = turnDone = null;
+        wake = null;
         clearTimeout(timer);
         resolve(value);
       };
       wake = () => end(1);
-      if (ms < 0) return;
-      if (ms < TIMER_MS) {
-        turnDone = () => end(0);
-        turn.port2.postMessage(0);
-      } else {
-        timer = setTimeout(() => end(0), ms);
-      }
+      if (ms >= 0) timer = setTimeout(() => end(0), Math.ceil(ms));
     });
   }
 

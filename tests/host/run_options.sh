@@ -19,6 +19,11 @@ refused --scale "$run_sh" --scale 0
 refused --scale "$run_sh" --scale
 refused "choose one" "$run_sh" --window --terminal
 refused --dos "$run_sh" --dos --square-pixels
+refused --port "$run_sh" --web --port 0
+refused --port "$run_sh" --web --port 65536
+refused --port "$run_sh" --port 8000
+refused --web "$run_sh" --web --scale 2
+refused "choose one" "$run_sh" --web --dos
 refused --bogus "$dusk" --bogus
 refused --scale "$dusk" --window --scale x
 "$run_sh" --help | grep -q -- "--dos" || fail "run.sh --help does not list --dos"

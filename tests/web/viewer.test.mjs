@@ -175,10 +175,10 @@ browserTest("a still page at 1x equals the headless runner's picture", async pag
 
 browserTest("the tutorial at a half-row position at 1x equals the headless runner's picture", async page => {
   await tapAll(page, TUTORIAL_KEYS);
-  // Every position a held Down passes through, frame by frame.
+  // The top and every position a held Down passes through, frame by frame.
   const { lines, next } = scriptFor(TUTORIAL_SCRIPT);
   const HELD_FRAMES = 40;
-  const frames = Array.from({ length: HELD_FRAMES }, (_, i) => next + 1 + i);
+  const frames = Array.from({ length: HELD_FRAMES + 1 }, (_, i) => next + i);
   const positions = headless([...lines, `${next} press grey-down`, `${next + HELD_FRAMES} release grey-down`,
     `${next + HELD_FRAMES + 1} end`], frames);
   // A tap of a frame or so scrolls a step or two: tap until the page rests

@@ -1,0 +1,122 @@
+// The web build's figures, as a user meets them: the download (every file of
+// the page gzipped, as a static host sends it), the CPU of chromium's
+// processes on the menu beside the same chromium on a blank page, both
+// running side by side through the same seconds, the emulated frame rate over
+// those seconds, and the time from a key event to the drawing of the frame that
+// shows its effect (Down on the tutorial, where nothing else changes).
+//
+// usage: node bench/web/web_bench.mjs SITE [SECONDS]
+//   (after `npm ci --prefix tests/web` and a build of the web preset)
+import { readFileSync, readdirSync } from "node:fs";
+import path from "node:path";
+import { gzipSync } from "node:zlib";
+import { execFileSync } from "node:child_process";
+import { launch, openViewer, serve, sleep } from "../../tests/web/browser.mjs";
+
+const site = process.argv[2];
+const seconds = Number(process.argv[3] || 10);
+const PAGE_FILES = ["index.html", "page.css", "page.js", "dusk.js", "dusk.wasm"];
+const VIEWPORT = { width: 1280, height: 860 };  // a 1066x800 picture at 4:3, as the window's figures
+const FRAME_HZ = 70.086;
+const FRAME_MS = 1000 / FRAME_HZ;
+const REFRESH_MS = 1000 / 60;
+const GOALS = { downloadKB: 400, cpuPercent: 3, latencyMs: FRAME_MS + REFRESH_MS };
+const KEY_PRESSES = 40;
+const TUTORIAL_KEYS = ["End", "ArrowDown", "ArrowDown", "ArrowDown", "Enter"];
+const HOLD_MS = 60, BETWEEN_MS = 250;
+const TICKS_PER_SECOND = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
+
+function downloadBytes() {
+  let raw = 0, gzipped = 0;
+  for (const file of PAGE_FILES) {
+    const bytes = readFileSync(path.join(site, file));
+    raw += bytes.length;
+    gzipped += gzipSync(bytes, { level: 9 }).length;
+  }
+  return { raw, gzipped };
+}
+
+// CPU ticks (user and system) of `root` and every process under it.
+function treeTicks(root) {
+  const parents = new Map(), ticks = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+    } catch {
+      continue;  // gone meanwhile
+    }
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    parents.set(Number(entry), Number(fields[1]));
+    ticks.set(Number(entry), Number(fields[11]) + Number(fields[12]));
+  }
+  const under = pid => pid === root || (parents.has(pid) && pid > 1 && under(parents.get(pid)));
+  let total = 0;
+  for (const [pid, t] of ticks) if (under(pid)) total += t;
+  return total;
+}
+
+async function tap(page, key) {
+  await page.keyboard.down(key);
+  await sleep(HOLD_MS);
+  await page.keyboard.up(key);
+  await sleep(BETWEEN_MS);
+}
+
+async function keyLatency(browser, url) {
+  const page = await openViewer(browser, url, VIEWPORT);
+  for (const key of TUTORIAL_KEYS) await tap(page, key);
+  await page.evaluate(() => { duskPage.stats.keyToPresent.length = 0; });
+  for (let i = 0; i < KEY_PRESSES; ++i) await tap(page, "ArrowDown");
+  const times = (await page.evaluate(() => duskPage.stats.keyToPresent)).sort((a, b) => a - b);
+  await page.close();
+  return times;
+}
+
+const { url, stop } = await serve(site);
+const blank = await launch();
+const viewer = await launch();
+if (!blank.browser || !viewer.browser) {
+  console.log(`skipped: ${blank.reason || viewer.reason}`);
+  process.exit(0);
+}
+const blankPage = await blank.browser.newPage();
+await blankPage.setViewport(VIEWPORT);
+await blankPage.goto("about:blank");
+const menu = await openViewer(viewer.browser, url, VIEWPORT);
+await sleep(1000);
+
+const stats = () => menu.evaluate(() => ({ number: duskPage.stats.frameNumber, at: duskPage.stats.latchedAt }));
+const blankPid = blank.browser.process().pid, viewerPid = viewer.browser.process().pid;
+const t0 = performance.now(), blank0 = treeTicks(blankPid), viewer0 = treeTicks(viewerPid), f0 = await stats();
+await sleep(seconds * 1000);
+const t1 = performance.now(), blank1 = treeTicks(blankPid), viewer1 = treeTicks(viewerPid), f1 = await stats();
+const wall = (t1 - t0) / 1000;
+const cpu = ticks => 100 * ticks / TICKS_PER_SECOND / wall;
+const blankCpu = cpu(blank1 - blank0), viewerCpu = cpu(viewer1 - viewer0);
+const rate = (f1.number - f0.number) / ((f1.at - f0.at) / 1000);
+await menu.close();
+
+const latency = await keyLatency(viewer.browser, url);
+await blank.close();
+await viewer.close();
+stop();
+
+const size = downloadBytes();
+const median = latency[Math.floor(latency.length / 2)];
+const max = latency[latency.length - 1];
+const rows = [
+  ["download, gzipped (HTML, CSS, JS, WASM)", `${(size.gzipped / 1024).toFixed(1)} KB (raw ${(size.raw / 1024).toFixed(1)} KB)`,
+    `at most ${GOALS.downloadKB} KB`, size.gzipped / 1024 <= GOALS.downloadKB],
+  [`CPU on the menu beside a blank page, ${seconds} s`,
+    `${(viewerCpu - blankCpu).toFixed(1)}% of a core (menu ${viewerCpu.toFixed(1)}%, blank ${blankCpu.toFixed(1)}%)`,
+    `at most ${GOALS.cpuPercent}%`, viewerCpu - blankCpu <= GOALS.cpuPercent],
+  [`emulated frames a second over ${seconds} s`, `${rate.toFixed(3)} (${((rate / FRAME_HZ - 1) * 100).toFixed(3)}%)`,
+    "70.086 within 0.5%", Math.abs(rate / FRAME_HZ - 1) < 0.005],
+  [`key event to the drawing of its frame, ${latency.length} Down presses`,
+    `min ${latency[0].toFixed(1)} ms, median ${median.toFixed(1)} ms, max ${max.toFixed(1)} ms`,
+    `at most ${GOALS.latencyMs.toFixed(1)} ms`, max <= GOALS.latencyMs],
+];
+for (const [what, figure, goal, met] of rows) console.log(`${met ? "met " : "MISS"}  ${what}: ${figure} (goal ${goal})`);
+process.exit(rows.every(r => r[3]) ? 0 : 1);
