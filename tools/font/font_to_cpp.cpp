@@ -1,5 +1,5 @@
 // font-to-cpp: writes the VGA font the picture draws with as a C++ source, for
-// builds that have no file system to read console-data's file from (the
+// builds that have no file system to read console-data's files from (the
 // browser's). The font is taken as load_font gives it, so the compiled-in
 // copy is the very font of the host build.
 #include <cstdio>
@@ -16,7 +16,8 @@ bool write_source(const emu::Font &font, const char *path) {
     if (!out) return false;
     unsigned char bytes[sizeof font];
     std::memcpy(bytes, &font, sizeof font);
-    std::fprintf(out, "// Written by font-to-cpp from %s.\n", emu::vga_font_path());
+    std::fprintf(out, "// Written by font-to-cpp from %s and %s, with the VGA's corrections.\n",
+                 emu::console_font_path(), emu::console_short_font_path());
     std::fprintf(out, "#include \"pc/emu/font.h\"\n\nnamespace emu {\n\n");
     std::fprintf(out, "extern const unsigned char COMPILED_FONT[sizeof(Font)];\n");
     std::fprintf(out, "const unsigned char COMPILED_FONT[sizeof(Font)] = {");
