@@ -3,35 +3,44 @@
 # nothing when there is nothing to rebuild, one progress line while building
 # (rewritten in place on a terminal), the whole log when the build fails.
 # Everything goes to standard error: standard output is the program's.
+# CMAKE_BUILD_PARALLEL_LEVEL sets the jobs (default: one a core).
 # usage: scripts/build-quietly.sh PRESET TARGET...
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=$1
 shift
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
+shown=0
 
-progress() { # reads the build's output, keeps it in the log, shows one line
-    local line shown=0
+say() { # what is happening now: rewritten on a terminal, said once elsewhere
+    if [[ -t 2 ]]; then
+        printf '\rbuilding %s: %s\033[K' "$targets" "$1" >&2
+    elif ((!shown)); then
+        printf 'building %s\n' "$targets" >&2
+    fi
+    shown=1
+}
+done_saying() { if ((shown)) && [[ -t 2 ]]; then echo >&2; fi; }
+
+progress() { # reads the build's output into the log, shows its percentage
+    local line
     while IFS= read -r line; do
         printf '%s\n' "$line" >>"$log"
-        [[ $line =~ ^\[\ *([0-9]+)%\]\ (Building|Linking|Generating) ]] || continue
-        if [[ -t 2 ]]; then
-            printf '\rbuilding %s: %3d%%' "$*" "${BASH_REMATCH[1]}" >&2
-        elif ((!shown)); then
-            printf 'building %s' "$*" >&2
-        fi
-        shown=1
+        [[ $line =~ ^\[\ *([0-9]+)%\]\ (Building|Linking|Generating) ]] && say "${BASH_REMATCH[1]}%"
     done
-    if ((shown)); then echo >&2; fi
+    done_saying
 }
 
-if ! cmake --preset "$preset" >"$log" 2>&1; then
+failed() {
+    done_saying
     cat "$log" >&2
     exit 1
-fi
+}
+
+targets="$*"
+[[ -f build/$preset/CMakeCache.txt ]] || say "configuring"
+cmake --preset "$preset" >"$log" 2>&1 || failed
 : >"$log"
-if ! cmake --build --preset "$preset" -j "$(nproc)" --target "$@" 2>&1 | progress "$@"; then
-    cat "$log" >&2
-    exit 1
-fi
+cmake --build --preset "$preset" --target "$@" 2>&1 | progress || failed
