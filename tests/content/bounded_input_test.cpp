@@ -2,7 +2,6 @@
 // a few lines of faults, in little time and memory whatever the input's size.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -20,10 +19,13 @@ constexpr size_t LARGE_INPUT = 100'000'000;
 constexpr size_t JUST_UNDER_SOURCE_LIMIT = (1 << 20) - 2;  // x lines that are read and parsed
 // Generous bounds: before, such inputs took minutes and gigabytes.
 constexpr long MAX_PEAK_KB = 200 * 1024;
-constexpr double MAX_SECONDS = 20;
+constexpr double MAX_CPU_SECONDS = 20;
 constexpr size_t MAX_ERROR_LINES = 52;  // 50 faults, the count of the rest, and a summary
 
-std::string temp_path(const std::string &name) { return ::testing::TempDir() + "bounded_" + name; }
+// Per process: ctest runs this binary's tests side by side.
+std::string temp_path(const std::string &name) {
+    return ::testing::TempDir() + "bounded_" + std::to_string(getpid()) + "_" + name;
+}
 
 // A file of `size` bytes repeating `pattern`.
 std::string make_file(const std::string &name, const std::string &pattern, size_t size) {
@@ -39,12 +41,12 @@ std::string make_file(const std::string &name, const std::string &pattern, size_
 struct Outcome {
     int status;
     long peak_kb;
-    double seconds;
+    double cpu_seconds;
     size_t error_lines;
 };
 
-// Runs a command with its standard error into a file; its peak memory from
-// the kernel's accounting of that child alone.
+// Runs a command with its standard error into a file; its peak memory and CPU
+// time from the kernel's accounting of that child and the children it waited for.
 Outcome run(const std::vector<std::string> &args) {
     const std::string errors = temp_path("stderr.txt");
     posix_spawn_file_actions_t actions;
@@ -54,15 +56,15 @@ Outcome run(const std::vector<std::string> &args) {
     std::vector<char *> argv;
     for (const std::string &arg : args) argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
     pid_t pid;
     EXPECT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0) << args[0];
     posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
-    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss,
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0};
+    const double cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    Outcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, usage.ru_maxrss, cpu, 0};
     std::ifstream in(errors);
     for (std::string line; std::getline(in, line);) ++outcome.error_lines;
     return outcome;
@@ -96,18 +98,20 @@ TEST(LargeInput, IsRefusedInBoundedTimeMemoryAndOutput) {
         std::remove(input.c_str());
         EXPECT_EQ(outcome.status, 1) << c.what;
         EXPECT_LT(outcome.peak_kb, MAX_PEAK_KB) << c.what;
-        EXPECT_LT(outcome.seconds, MAX_SECONDS) << c.what;
+        EXPECT_LT(outcome.cpu_seconds, MAX_CPU_SECONDS) << c.what;
         EXPECT_LE(outcome.error_lines, MAX_ERROR_LINES) << c.what;
         EXPECT_NE(access(out.c_str(), F_OK), 0) << c.what << ": an output was written";
     }
 }
 
-// A pipe is read no further than the limit, so a never-ending input ends too.
+// A pipe is read no further than the limit, so a never-ending input ends too
+// (`yes` is told of the closed pipe on its own standard error, kept apart).
 TEST(LargeInput, FromAPipeIsReadNoFurtherThanTheLimit) {
-    const Outcome outcome = run({"/bin/sh", "-c", std::string("yes x | ") + CONTENT_COMPILER + " /dev/stdin"});
+    const std::string pipeline = std::string("yes x 2>/dev/null | ") + CONTENT_COMPILER + " /dev/stdin";
+    const Outcome outcome = run({"/bin/sh", "-c", pipeline});
     EXPECT_NE(outcome.status, 0);
     EXPECT_LT(outcome.peak_kb, MAX_PEAK_KB);
-    EXPECT_LT(outcome.seconds, MAX_SECONDS);
+    EXPECT_LT(outcome.cpu_seconds, MAX_CPU_SECONDS);
     EXPECT_EQ(outcome.error_lines, 1u);
 }
 
