@@ -73,6 +73,7 @@ CONF
 # terminal with characters where X cannot open a window: X or nothing.
 if ! SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy dosbox -conf "$drive/dosbox.conf" >"$drive/dosbox.log" 2>&1 ||
   grep -q '^Exit to error' "$drive/dosbox.log"; then
+  echo "run-dosbox.sh: DOSBox could not run the program (it needs an X display); it said:" >&2
   cat "$drive/dosbox.log" >&2
   exit 1
 fi
