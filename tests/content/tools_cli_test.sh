@@ -156,6 +156,10 @@ for date in abc 19971399 19970230 1997031; do
 done
 [[ ! -e "$work/dated.bin" ]] || fail "a refused date wrote a file"
 "$tool" export-bin "$fixtures/small.screen" "$work/dated.bin" --date 20000229 || fail "--date 20000229 refused"
+{ echo "# sauce date: 19971399"; cat "$fixtures/small.screen"; } > "$work/bad-date.screen"
+"$tool" export-ans "$work/bad-date.screen" "$work/bad-date.ans" 2> /dev/null
+[[ $? -eq 1 ]] || fail "a source's unreal SAUCE date is not refused"
+[[ ! -e "$work/bad-date.ans" ]] || fail "a source's unreal SAUCE date wrote a file"
 
 # Pictures: 720 pixels wide, 16 lines a row.
 "$tool" export-png "$fixtures/small.screen" "$work/small.png" || fail "export-png"

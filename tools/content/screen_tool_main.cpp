@@ -122,6 +122,9 @@ Sauce sauce_for_export(const ParsedScreen &source, const Command &command)
     if (date != command.options.end() && !is_sauce_date(date->second))
         throw UsageError("--date needs a real date as CCYYMMDD, not \"" + date->second + "\"");
     if (sauce.date.empty()) sauce.date = today();
+    if (!is_sauce_date(sauce.date))
+        throw FormatError(command.paths[0] + ": its \"# sauce date:\" needs a real date as CCYYMMDD, not \"" +
+                          sauce.date + "\"");
     return sauce;
 }
 
