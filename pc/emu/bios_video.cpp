@@ -11,6 +11,9 @@ constexpr uint8_t TEXT_COLUMNS_80 = 80;
 constexpr uint16_t PAGE_ALIGN = 4096;
 constexpr uint8_t DEFAULT_CURSOR_START = 6, DEFAULT_CURSOR_END = 7;
 constexpr uint8_t GRAPHICS_ROWS = 30;
+constexpr uint8_t LOAD_8X8_FONT = 0x12;  // AL of AH=11h
+constexpr uint8_t SHORT_CELL_LINES = 8, ROW_SCAN_BITS = 0x1F;
+constexpr int TEXT_LINES = 400;
 // Cursor start bits 5-6: 01 is the CGA's invisible cursor, which the VGA BIOS
 // writes as a start below any cell (emulation on or off). Bits 5-7 of either
 // value are options, which the emulation leaves alone.
@@ -115,6 +118,21 @@ void clear_text(Vga &vga) {
     }
 }
 
+// The data area's rows, cell height and page size.
+void set_rows(uint8_t *bda, uint8_t rows, uint8_t char_height) {
+    uint16_t page_bytes = uint16_t(rows * TEXT_COLUMNS_80 * 2);
+    bda_set_word(bda, BDA_PAGE_SIZE, uint16_t((page_bytes + PAGE_ALIGN - 1) / PAGE_ALIGN * PAGE_ALIGN));
+    bda[BDA_ROWS_LESS_ONE] = uint8_t(rows - 1);
+    bda_set_word(bda, BDA_CHAR_HEIGHT, char_height);
+}
+
+// AX=1112h: the 8x8 font in 8-line cells, as many rows as the 400 lines hold.
+// The cursor registers stay as they were, as DOSBox's VGA BIOS leaves them.
+void load_8x8_font(Vga &vga, uint8_t *bda) {
+    vga.crtc[CRTC_MAX_SCAN_LINE] = uint8_t((vga.crtc[CRTC_MAX_SCAN_LINE] & ~ROW_SCAN_BITS) | (SHORT_CELL_LINES - 1));
+    set_rows(bda, TEXT_LINES / SHORT_CELL_LINES, SHORT_CELL_LINES);
+}
+
 }  // namespace
 
 void bios_set_mode(Vga &vga, uint8_t *bda, uint8_t mode, bool clear, uint8_t rows, uint8_t char_height) {
@@ -123,16 +141,13 @@ void bios_set_mode(Vga &vga, uint8_t *bda, uint8_t mode, bool clear, uint8_t row
     vga_load_mode3(vga, uint8_t(char_height - 1));
     vga.graphics = !text;
     if (clear) clear_text(vga);
-    uint16_t page_bytes = uint16_t(rows * TEXT_COLUMNS_80 * 2);
     bda[BDA_VIDEO_MODE] = mode;
     bda_set_word(bda, BDA_COLUMNS, TEXT_COLUMNS_80);
-    bda_set_word(bda, BDA_PAGE_SIZE, uint16_t((page_bytes + PAGE_ALIGN - 1) / PAGE_ALIGN * PAGE_ALIGN));
+    set_rows(bda, rows, char_height);
     bda_set_word(bda, BDA_PAGE_START, 0);
     std::memset(bda + BDA_CURSOR_POSITIONS, 0, 16);
     bda[BDA_ACTIVE_PAGE] = 0;
     bda_set_word(bda, BDA_CRTC_BASE, 0x3D4);
-    bda[BDA_ROWS_LESS_ONE] = uint8_t(rows - 1);
-    bda_set_word(bda, BDA_CHAR_HEIGHT, char_height);
     bda[BDA_VIDEO_CONTROL] = uint8_t(VIDEO_CONTROL_MODE_SET | (clear ? 0 : BUFFER_KEPT) |
                                      (bda[BDA_VIDEO_CONTROL] & CURSOR_EMULATION_OFF));
     // The mode's own cursor, the underline scaled to its cells, whatever the emulation bit says.
@@ -161,6 +176,9 @@ bool bios_int10(Vga &vga, uint8_t *bda, pc_regs &regs) {
     case 0x02: bios_set_cursor_position(vga, bda, hi(regs.bx), hi(regs.dx), lo(regs.dx)); break;
     case 0x06: scroll_up(vga, bda, regs); break;
     case 0x08: read_cell(vga, bda, regs); break;
+    case 0x11:
+        if (lo(regs.ax) == LOAD_8X8_FONT) load_8x8_font(vga, bda);
+        break;
     case 0x0F:
         regs.ax = lo_hi(uint8_t(bda_word(bda, BDA_COLUMNS)), bda[BDA_VIDEO_MODE]);
         regs.bx = lo_hi(bda[BDA_ACTIVE_PAGE], lo(regs.bx));

@@ -14,11 +14,15 @@
 //   06h scroll window up: AL lines (0 blanks it), BH fill attribute,
 //       CH,CL top left, DH,DL bottom right
 //   08h character and attribute at the cursor: AH attribute, AL character
+//   11h AL=12h the 8x8 font: CRTC 09h 8-line cells, data area 0x84 49 and
+//       0x85 8; the cursor registers as they were (DOSBox's VGA BIOS)
 //   0Fh current mode: AL mode, AH columns, BH page
 // Other functions leave the registers unchanged.
 // Not modelled: AH=12h BL=34h (the emulation bit is the data area's alone),
-// scroll down, writing characters, fonts, pages other than 0 on the display,
-// graphics modes' memory (their services act on the text buffer).
+// scroll down, writing characters, fonts other than the two ROM fonts (the
+// picture takes the 8x8 font for cells of up to 8 lines), pages other than 0
+// on the display, graphics modes' memory (their services act on the text
+// buffer).
 #ifndef PC_EMU_BIOS_VIDEO_H
 #define PC_EMU_BIOS_VIDEO_H
 

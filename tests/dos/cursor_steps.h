@@ -2,8 +2,9 @@
 // the emulated PC's side of its test: the calls the program makes (hide the
 // cursor, the underline cursor, mode 3), then a grid of start and end lines
 // and a few shapes outside it, with the BIOS data area's cursor-emulation bit
-// clear and then set, and mode 3 again. After each call the caller reads CRT
-// controller registers 0Ah and 0Bh back and reports them.
+// clear and then set, and again in the 8-line cells of the BIOS's 8x8 font;
+// mode 3 after each. After each call the caller reads CRT controller
+// registers 0Ah and 0Bh back and reports them.
 #ifndef TESTS_DOS_CURSOR_STEPS_H
 #define TESTS_DOS_CURSOR_STEPS_H
 
@@ -13,6 +14,7 @@ struct cursor_calls {
     void (*set_shape)(uint16_t cx);        // INT 10h AH=01h
     void (*set_mode_3)(void);              // INT 10h AX=0003h
     void (*set_emulation_off)(uint8_t off); // bit 0 of 0040:0087
+    void (*load_8x8_font)(void);           // INT 10h AX=1112h: 50 rows of 8-line cells
     void (*report)(void);                  // reads 0Ah and 0Bh back
 };
 
@@ -27,21 +29,31 @@ static inline void cursor_shape_step(const struct cursor_calls *calls, uint16_t 
     calls->report();
 }
 
-static inline void cursor_run_steps(const struct cursor_calls *calls)
+static inline void cursor_grid_steps(const struct cursor_calls *calls)
 {
     const uint8_t grid = sizeof CURSOR_GRID, options = sizeof CURSOR_OPTIONS / sizeof CURSOR_OPTIONS[0];
+    for (uint8_t s = 0; s < grid; s++)
+        for (uint8_t e = 0; e < grid; e++)
+            cursor_shape_step(calls, (uint16_t)(CURSOR_GRID[s] << 8 | CURSOR_GRID[e]));
+    for (uint8_t k = 0; k < options; k++)
+        cursor_shape_step(calls, CURSOR_OPTIONS[k]);
+}
+
+static inline void cursor_run_steps(const struct cursor_calls *calls)
+{
     cursor_shape_step(calls, CURSOR_HIDDEN);
     cursor_shape_step(calls, CURSOR_UNDERLINE);
     calls->set_mode_3();
     calls->report();
-    for (uint8_t off = 0; off < 2; off++) {
-        calls->set_emulation_off(off);
-        for (uint8_t s = 0; s < grid; s++)
-            for (uint8_t e = 0; e < grid; e++)
-                cursor_shape_step(calls, (uint16_t)(CURSOR_GRID[s] << 8 | CURSOR_GRID[e]));
-        for (uint8_t k = 0; k < options; k++)
-            cursor_shape_step(calls, CURSOR_OPTIONS[k]);
-    }
+    cursor_grid_steps(calls);
+    calls->set_emulation_off(1);
+    cursor_grid_steps(calls);
+    calls->set_mode_3();
+    calls->report();
+    calls->set_emulation_off(0);
+    calls->load_8x8_font();
+    calls->report();
+    cursor_grid_steps(calls);
     calls->set_mode_3();
     calls->report();
 }

@@ -23,6 +23,7 @@ void bios_video(uint16_t ax, uint16_t cx) {
 
 void set_shape(uint16_t cx) { bios_video(0x0100, cx); }
 void set_mode_3() { bios_video(emu::TEXT_MODE, 0); }
+void load_8x8_font() { bios_video(0x1112, 0); }
 
 void set_emulation_off(uint8_t off) {
     uint8_t &control = bda[emu::BDA_VIDEO_CONTROL];
@@ -43,7 +44,7 @@ void report() { std::printf(" %02x%02x", crtc(emu::CRTC_CURSOR_START), crtc(emu:
 int main() {
     emu::vga_init(vga);
     emu::bios_set_mode(vga, bda, emu::TEXT_MODE, true);
-    const cursor_calls calls = {set_shape, set_mode_3, set_emulation_off, report};
+    const cursor_calls calls = {set_shape, set_mode_3, set_emulation_off, load_8x8_font, report};
     std::printf("cursor");
     cursor_run_steps(&calls);
     std::printf("\n");

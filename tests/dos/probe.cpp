@@ -45,8 +45,8 @@ static const uint16_t BIOS_DATA_SEGMENT = 0x40, VIDEO_CONTROL = 0x87;
 static const uint8_t CURSOR_EMULATION_OFF = 0x01;
 static const uint16_t CRTC_INDEX = 0x3D4, CRTC_DATA = 0x3D5;
 static const uint8_t CRTC_CURSOR_START = 0x0A, CRTC_CURSOR_END = 0x0B;
-static const uint16_t CURSOR_LINE_BYTES = 2048;
-static const uint16_t SET_CURSOR_SHAPE = 0x0100, SET_MODE_3 = 0x0003;  // INT 10h AX
+static const uint16_t CURSOR_LINE_BYTES = 4096;
+static const uint16_t SET_CURSOR_SHAPE = 0x0100, SET_MODE_3 = 0x0003, LOAD_8X8_FONT = 0x1112;  // INT 10h AX
 
 static char cursor_line[CURSOR_LINE_BYTES];
 static char *cursor_end;
@@ -63,6 +63,7 @@ static void bios_video(uint16_t ax, uint16_t cx)
 
 static void set_shape(uint16_t cx) { bios_video(SET_CURSOR_SHAPE, cx); }
 static void set_mode_3(void) { bios_video(SET_MODE_3, 0); }
+static void load_8x8_font(void) { bios_video(LOAD_8X8_FONT, 0); }
 
 static void set_emulation_off(uint8_t off)
 {
@@ -86,12 +87,11 @@ static void report(void)
 // The cursor registers after each call of cursor_run_steps, as one line.
 static uint16_t cursor_report(void)
 {
-    static const struct cursor_calls calls = {set_shape, set_mode_3, set_emulation_off, report};
+    static const struct cursor_calls calls = {set_shape, set_mode_3, set_emulation_off, load_8x8_font, report};
     cursor_end = cursor_line;
     for (const char *word = "cursor"; *word; word++)
         *cursor_end++ = *word;
     cursor_run_steps(&calls);
-    set_emulation_off(0);
     *cursor_end++ = '\n';
     return (uint16_t)(cursor_end - cursor_line);
 }

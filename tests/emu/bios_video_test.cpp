@@ -145,6 +145,16 @@ TEST_F(BiosVideo, CurrentMode) {
     EXPECT_TRUE(vga.graphics);
 }
 
+TEST_F(BiosVideo, TheEightByEightFontMakesFiftyRowsAndLeavesTheCursorRegisters) {
+    call(0x1112);
+    EXPECT_EQ(vga.crtc[CRTC_MAX_SCAN_LINE] & 0x1F, 7);
+    EXPECT_EQ(bda[BDA_ROWS_LESS_ONE], 49);
+    EXPECT_EQ(bda_word(bda, BDA_CHAR_HEIGHT), 8);
+    EXPECT_EQ(crtc_cursor(vga), 0x0D0E);
+    call(0x0100, 0, 0x0607);
+    EXPECT_EQ(crtc_cursor(vga), 0x0607);  // scaled to 8-line cells from now on
+}
+
 TEST_F(BiosVideo, FiftyRowText) {
     bios_set_mode(vga, bda, TEXT_MODE, true, 50, 8);
     EXPECT_EQ(bda[BDA_ROWS_LESS_ONE], 49);
