@@ -120,9 +120,9 @@ Cursor cursor_of(const Frame &f) {
 
 bool chars_hidden(const Frame &f) { return (f.number / CHAR_BLINK_FRAMES) % 2; }
 
-// A cell of the row being painted, ready for its lines.
+// A cell ready for its lines: its colours in every lane, its glyph's lines.
 struct PaintCell {
-    uint32_t bg, fg_xor_bg;
+    Pixels4 bg, fg_xor_bg;
     uint8_t character;
     bool hidden;  // blinked off
     bool ninth;   // the ninth column repeats the eighth
@@ -134,7 +134,7 @@ inline void expand(uint32_t *out, const GlyphMasks &masks, bool ninth, const Pai
     const Pixels4 right = (masks.right & cell.fg_xor_bg) ^ cell.bg;
     std::memcpy(out, &left, sizeof left);
     std::memcpy(out + 4, &right, sizeof right);
-    out[8] = ninth ? cell.bg ^ cell.fg_xor_bg : cell.bg;
+    out[8] = cell.bg[0] ^ (cell.fg_xor_bg[0] & -uint32_t(ninth));
 }
 
 }  // namespace
@@ -150,7 +150,6 @@ struct PicturePainter::State {
     bool hidden = false;  // blinking characters hidden in `last`
     uint64_t dirty[MAX_ROWS][2];  // bit c: cell c of the row is to be painted
     bool row_dirty[MAX_ROWS];
-    PaintCell row_cells[LINE_CELLS];
 
     State() {
         for (int bits = 0; bits < GLYPH_PATTERNS; ++bits) {
@@ -232,55 +231,61 @@ private:
 
     static int background(uint8_t attr, bool blink_mode) { return blink_mode ? (attr >> 4) & 7 : attr >> 4; }
 
-    void prepare_row(const Frame &f, const Look &now, const uint32_t colours_now[COLOURS], int row) {
+    PaintCell paint_cell(const Look &now, const uint32_t colours_now[COLOURS], bool blinked_off, Cell cell) const {
         const bool blink_mode = now.mode & MODE_BLINK, line_graphics = now.mode & MODE_LINE_GRAPHICS;
-        const bool blinked_off = blink_mode && chars_hidden(f);
-        for (int col = 0; col < LINE_CELLS; ++col) {
-            const Cell cell = cell_at(f, row, col);
-            const uint32_t fg = colours_now[cell.attr & ATTR_FOREGROUND];
-            const uint32_t bg = colours_now[background(cell.attr, blink_mode)];
-            row_cells[col] = {bg, fg ^ bg, cell.character, blinked_off && (cell.attr & ATTR_BLINK),
-                              line_graphics && cell.character >= LINE_GRAPHICS_FIRST &&
-                                  cell.character <= LINE_GRAPHICS_LAST};
-        }
+        const uint32_t fg = colours_now[cell.attr & ATTR_FOREGROUND];
+        const uint32_t bg = colours_now[background(cell.attr, blink_mode)];
+        return {Pixels4{} + bg, Pixels4{} + (fg ^ bg), cell.character, blinked_off && (cell.attr & ATTR_BLINK),
+                line_graphics && cell.character >= LINE_GRAPHICS_FIRST && cell.character <= LINE_GRAPHICS_LAST};
     }
 
+    // Row by row, cell by cell down the lines of the row that show.
     RowRange paint(const Frame &f, const Look &now, const Font &font, const uint32_t colours_now[COLOURS]) {
         const Cursor cursor_now = cursor_of(f);
+        const bool blinked_off = (now.mode & MODE_BLINK) && chars_hidden(f);
         RowRange rows{H, 0};
-        int prepared = -1;
-        for (int y = 0; y < H; ++y) {
-            const int scan = y + now.preset, row = scan / now.height, line = scan % now.height;
+        for (int row = first_row(now); row <= last_row(now); ++row) {
             if (!row_dirty[row]) continue;
-            if (row != prepared) prepare_row(f, now, colours_now, prepared = row);
-            const bool cursor_line = cursor_now.row == row && line >= cursor_now.first && line <= cursor_now.last;
-            paint_line(pixels + y * W, font, now, line, dirty[row], cursor_line ? cursor_now.col : -1);
-            rows.first = std::min(rows.first, y);
-            rows.last = y + 1;
+            const int top = row * now.height - now.preset;
+            const int y0 = std::max(0, top), y1 = std::min(H, top + now.height);
+            rows.first = std::min(rows.first, y0);
+            rows.last = y1;
+            for (int word = 0; word < 2; ++word) {
+                for (uint64_t bits = dirty[row][word]; bits; bits &= bits - 1) {
+                    const int col = word * MASK_WORD_BITS + __builtin_ctzll(bits);
+                    const PaintCell cell = paint_cell(now, colours_now, blinked_off, cell_at(f, row, col));
+                    const bool cursor = cursor_now.row == row && cursor_now.col == col;
+                    const int x = col * CELL_WIDTH - now.shift;
+                    if (!cursor && !cell.hidden && x >= 0 && x + CELL_WIDTH <= W) {
+                        for (int y = y0; y < y1; ++y) {  // the usual cell, in a loop of its own
+                            const uint8_t glyph = glyph_row(font, cell.character, y - top, now.height);
+                            expand(pixels + y * W + x, masks[glyph], cell.ninth && (glyph & 1), cell);
+                        }
+                        continue;
+                    }
+                    for (int y = y0; y < y1; ++y) {
+                        const int line = y - top;
+                        uint8_t glyph = cell.hidden ? 0 : glyph_row(font, cell.character, line, now.height);
+                        bool ninth = cell.ninth && (glyph & 1);
+                        if (cursor && line >= cursor_now.first && line <= cursor_now.last) glyph = 0xFF, ninth = cell.ninth;  // the ninth as for a glyph
+                        paint_at(pixels + y * W, x, masks[glyph], ninth, cell);
+                    }
+                }
+            }
         }
         return rows.empty() ? RowRange{} : rows;
     }
 
-    void paint_line(uint32_t *out, const Font &font, const Look &now, int line, const uint64_t cells[2],
-                    int cursor_col) {
-        for (int word = 0; word < 2; ++word) {
-            for (uint64_t bits = cells[word]; bits; bits &= bits - 1) {
-                const int col = word * MASK_WORD_BITS + __builtin_ctzll(bits);
-                const PaintCell &cell = row_cells[col];
-                uint8_t glyph = cell.hidden ? 0 : glyph_row(font, cell.character, line, now.height);
-                bool ninth = cell.ninth && (glyph & 1);
-                if (col == cursor_col) glyph = 0xFF, ninth = cell.ninth;  // the ninth as for a glyph
-                const int x = col * CELL_WIDTH - now.shift;
-                if (x >= 0 && x + CELL_WIDTH <= W) {
-                    expand(out + x, masks[glyph], ninth, cell);
-                    continue;
-                }
-                uint32_t clipped[CELL_WIDTH];
-                expand(clipped, masks[glyph], ninth, cell);
-                const int from = std::max(0, -x), to = std::min(CELL_WIDTH, W - x);
-                if (from < to) std::memcpy(out + x + from, clipped + from, sizeof(uint32_t) * size_t(to - from));
-            }
+    // A cell's line at x, clipped to the picture's width.
+    static void paint_at(uint32_t *line, int x, const GlyphMasks &glyph, bool ninth, const PaintCell &cell) {
+        if (x >= 0 && x + CELL_WIDTH <= W) {
+            expand(line + x, glyph, ninth, cell);
+            return;
         }
+        uint32_t clipped[CELL_WIDTH];
+        expand(clipped, glyph, ninth, cell);
+        const int from = std::max(0, -x), to = std::min(CELL_WIDTH, W - x);
+        if (from < to) std::memcpy(line + x + from, clipped + from, sizeof(uint32_t) * size_t(to - from));
     }
 };
 
