@@ -1,17 +1,21 @@
 // Headless frames a second for a retrace-paced repaint and for a key spin,
 // the time to turn a frame into pixels (a scroll step, a DAC change, an
-// unchanged frame, a whole picture for the PNG writer), and the share of a core that the
+// unchanged frame, a whole picture for the PNG writer, the window's scaling of
+// it), and the share of a core that the
 // real clock costs while a program only polls.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "pc/emu/machine.h"
 #include "pc/emu/picture.h"
 #include "host/run/real_clock.h"
+#include "host/window/sharp_scaler.h"
 #include "tests/emu/test_programs.h"
 
 namespace {
@@ -101,15 +105,18 @@ void paint_frames(benchmark::State &state, void (*step)(emu::Frame &, uint64_t))
     emu::Frame frame = picture_frame();
     emu::PicturePainter painter;
     painter.update(frame);
-    uint64_t n = 0, lines = 0;
+    uint64_t n = 0, painted = 0, moved = 0;
     for (auto _ : state) {
         step(frame, n++);
         ++frame.number;
         const emu::RowRange rows = painter.update(frame);
-        lines += uint64_t(rows.last - rows.first);
+        const emu::PicturePainter::Change &change = painter.last_change();
+        painted += uint64_t(change.rows.last - change.rows.first);
+        moved += uint64_t(std::abs(change.moved));
         benchmark::DoNotOptimize(painter.pixels()[rows.first * emu::PICTURE_WIDTH]);
     }
-    state.counters["lines_painted"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+    state.counters["lines_painted"] = benchmark::Counter(double(painted), benchmark::Counter::kAvgIterations);
+    state.counters["lines_moved"] = benchmark::Counter(double(moved), benchmark::Counter::kAvgIterations);
 }
 
 // A long page gliding: half-row steps under preset row scan, then the text
@@ -149,6 +156,23 @@ void BM_PictureWhole(benchmark::State &state) {
     }
 }
 BENCHMARK(BM_PictureWhole)->Unit(benchmark::kMicrosecond);
+
+// The window's software path: a whole changed picture scaled sharp into a
+// 32-bit surface of the window's size, red and blue swapped as X11 wants.
+void BM_PictureScaled(benchmark::State &state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    std::vector<uint32_t> picture(emu::PICTURE_WIDTH * emu::PICTURE_HEIGHT, 0xFF5555FFu);
+    for (size_t i = 0; i < picture.size(); i += 3) picture[i] = 0xFFAA0000u;
+    std::vector<uint32_t> surface(size_t(w) * size_t(h));
+    host::SharpScaler scaler(w, h);
+    for (auto _ : state) {
+        scaler.scale(picture.data(), {0, emu::PICTURE_HEIGHT}, surface.data(), w, true);
+        benchmark::DoNotOptimize(surface[surface.size() - 1]);
+    }
+}
+BENCHMARK(BM_PictureScaled)
+    ->Args({1066, 800})->Args({720, 400})->Args({1024, 768})->Args({1440, 1080})
+    ->Unit(benchmark::kMicrosecond);
 
 // A front end on the window's and the terminal's real clock, without input.
 struct RealFrontEnd : emu::FrontEnd {

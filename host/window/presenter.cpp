@@ -1,127 +1,192 @@
 #include "presenter.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "gpu_probe.h"
 #include "layout.h"
+#include "sharp_scaler.h"
 
 namespace host {
 
 namespace {
 
 constexpr int W = emu::PICTURE_WIDTH, H = emu::PICTURE_HEIGHT;
+constexpr int PIXEL_BYTES = 4;
 constexpr unsigned GL_RENDERER_NAME = 0x1F01;  // GL_RENDERER
 const char *const SOFTWARE_RASTERISERS[] = {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"};
+const char *const SOFTWARE_DRIVER = "software";
 
+int enlargement(int target, int source) { return (target + source - 1) / source; }
+
+// The picture in a streaming texture. Sharp at any size as on the surface: the
+// texture enlarged by nearest neighbour into a target texture of the smallest
+// whole multiple at least the window's size, drawn from there smoothed.
 class GpuPresenter : public Presenter {
 public:
     GpuPresenter(SDL_Renderer *renderer, SDL_Texture *texture, bool square)
         : renderer_(renderer), texture_(texture), square_(square) {}
     ~GpuPresenter() override {
+        if (enlarged_) SDL_DestroyTexture(enlarged_);
         SDL_DestroyTexture(texture_);
         SDL_DestroyRenderer(renderer_);
     }
 
-    void show(const uint32_t *pixels, emu::RowRange rows, bool) override {
+    void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool) override {
+        const emu::RowRange rows = change.moved ? emu::RowRange{0, H} : change.rows;
         if (!rows.empty()) {
             const SDL_Rect part{0, rows.first, W, rows.last - rows.first};
-            SDL_UpdateTexture(texture_, &part, pixels + rows.first * W, W * 4);
+            SDL_UpdateTexture(texture_, &part, pixels + rows.first * W, W * PIXEL_BYTES);
+            enlarged_stale_ = true;
         }
         int w = 0, h = 0;
         SDL_GetRendererOutputSize(renderer_, &w, &h);
         const Rect r = picture_rect(w, h, square_);
-        SDL_SetTextureScaleMode(texture_, whole_scale(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_);
         const SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+        SDL_RenderCopy(renderer_, source_for(r), nullptr, &dst);
         SDL_RenderPresent(renderer_);  // waits for the vertical blank
     }
     const char *kind() const override { return "gpu"; }
 
 private:
+    // The texture to draw into r: the picture itself where no smoothing is
+    // needed (a whole scale) or possible, else its whole-multiple enlargement.
+    SDL_Texture *source_for(const Rect &r) {
+        SDL_SetTextureScaleMode(texture_, whole_scale(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        if (whole_scale(r) || r.w <= W || r.h <= H || !SDL_RenderTargetSupported(renderer_)) return texture_;
+        const int ew = W * enlargement(r.w, W), eh = H * enlargement(r.h, H);
+        if (!enlarged_ || ew != enlarged_w_ || eh != enlarged_h_) {
+            if (enlarged_) SDL_DestroyTexture(enlarged_);
+            enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, ew, eh);
+            if (!enlarged_) return texture_;
+            SDL_SetTextureScaleMode(enlarged_, SDL_ScaleModeLinear);
+            enlarged_w_ = ew;
+            enlarged_h_ = eh;
+            enlarged_stale_ = true;
+        }
+        if (enlarged_stale_) {
+            SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+            SDL_SetRenderTarget(renderer_, enlarged_);
+            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            SDL_SetRenderTarget(renderer_, nullptr);
+            enlarged_stale_ = false;
+        }
+        return enlarged_;
+    }
+
     SDL_Renderer *renderer_;
     SDL_Texture *texture_;
     bool square_;
+    SDL_Texture *enlarged_ = nullptr;
+    int enlarged_w_ = 0, enlarged_h_ = 0;
+    bool enlarged_stale_ = true;
 };
 
+// The picture scaled in one pass straight into the window's surface; only the
+// lines that show changed rows are written and sent to the display.
 class SurfacePresenter : public Presenter {
 public:
     SurfacePresenter(SDL_Window *window, bool square) : window_(window), square_(square) {}
-    ~SurfacePresenter() override {
-        SDL_FreeSurface(source_);
-        SDL_FreeSurface(converted_);
-    }
+    ~SurfacePresenter() override { SDL_FreeSurface(staging_); }
 
-    void show(const uint32_t *pixels, emu::RowRange rows, bool full) override {
+    void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) override {
         SDL_Surface *surface = SDL_GetWindowSurface(window_);
-        if (!surface || !surfaces_for(pixels, surface)) return;
+        if (!surface) return;
         const Rect r = picture_rect(surface->w, surface->h, square_);
         if (surface != surface_ || !(r == rect_)) full = true;
         surface_ = surface;
         rect_ = r;
-        if (full) rows = {0, H};
-        if (rows.empty() || r.h == 0) return;
-        // Whole destination rows for the changed source rows, nearest scaling.
-        const int top = r.y + rows.first * r.h / H;
-        const int bottom = r.y + (rows.last * r.h + H - 1) / H;
-        SDL_Rect src{0, rows.first, W, rows.last - rows.first};
-        SDL_Rect dst{r.x, top, r.w, bottom - top};
-        convert(src);
-        if (full) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        SDL_BlitScaled(converted_, &src, surface, &dst);
-        if (full) SDL_UpdateWindowSurface(window_);
-        else SDL_UpdateWindowSurfaceRects(window_, &dst, 1);
+        if (r.w == 0 || r.h == 0) return;
+        if (!scaler_ || scaler_->width() != r.w || scaler_->height() != r.h) scaler_.reset(new SharpScaler(r.w, r.h));
+        emu::RowRange rows = change.rows;
+        const bool moved = change.moved && !full && move(surface, change.moved);
+        if (full || (change.moved && !moved)) rows = {0, H};
+        if (rows.empty()) return;
+        emu::RowRange lines = draw(surface, pixels, rows);
+        if (full) {
+            black_borders(surface);
+            SDL_UpdateWindowSurface(window_);
+            return;
+        }
+        if (moved) lines = {0, r.h};
+        const SDL_Rect changed{r.x, r.y + lines.first, r.w, lines.last - lines.first};
+        if (!lines.empty()) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
     const char *kind() const override { return "surface"; }
 
 private:
-    // The picture's pixels as a surface, and a copy in the window's format, in
-    // which the scaled copy is a plain stretch. A new one of either: surface_
-    // is cleared so that the next show draws everything.
-    bool surfaces_for(const uint32_t *picture, SDL_Surface *window_surface) {
-        void *pixels = const_cast<uint32_t *>(picture);
-        if (!source_ || source_->pixels != pixels) {
-            SDL_FreeSurface(source_);
-            source_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels, W, H, 32, W * 4, SDL_PIXELFORMAT_RGBA32);
-            surface_ = nullptr;
+    // Straight into the surface where its pixels are 32-bit with red and blue
+    // in either order; through a staging surface in the picture's order and
+    // SDL's conversion otherwise.
+    emu::RowRange draw(SDL_Surface *surface, const uint32_t *pixels, emu::RowRange rows) {
+        const Uint32 format = surface->format->format;
+        const bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+        const bool blue_first = little && (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888);
+        const bool red_first = little && (format == SDL_PIXELFORMAT_XBGR8888 || format == SDL_PIXELFORMAT_ABGR8888);
+        if (blue_first || red_first) {
+            if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
+            const int pitch = surface->pitch / PIXEL_BYTES;
+            uint32_t *at = static_cast<uint32_t *>(surface->pixels) + rect_.y * pitch + rect_.x;
+            const emu::RowRange lines = scaler_->scale(pixels, rows, at, pitch, blue_first);
+            if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+            return lines;
         }
-        const Uint32 format = window_surface->format->format;
-        if (!converted_ || converted_->format->format != format) {
-            SDL_FreeSurface(converted_);
-            converted_ = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, format);
-            surface_ = nullptr;
+        if (!staging_ || staging_->w != rect_.w || staging_->h != rect_.h) {
+            SDL_FreeSurface(staging_);
+            staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.w, rect_.h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (!staging_) return {};
         }
-        return source_ && converted_;
+        const emu::RowRange lines =
+            scaler_->scale(pixels, rows, static_cast<uint32_t *>(staging_->pixels), staging_->pitch / PIXEL_BYTES, false);
+        SDL_Rect from{0, lines.first, rect_.w, lines.last - lines.first};
+        SDL_Rect to{rect_.x, rect_.y + lines.first, rect_.w, from.h};
+        SDL_BlitSurface(staging_, &from, surface, &to);
+        return lines;
     }
 
-    // The changed rows into the window's format: the usual 32-bit XRGB by hand,
-    // anything else through SDL.
-    void convert(SDL_Rect rows) {
-        const Uint32 format = converted_->format->format;
-        if (format != SDL_PIXELFORMAT_XRGB8888 && format != SDL_PIXELFORMAT_ARGB8888) {
-            SDL_BlitSurface(source_, &rows, converted_, &rows);
-            return;
+    // The scaled picture moved with the picture, where a line's move is a
+    // whole number of scaled lines (then the scaling's tables repeat with it):
+    // false where it is not, and all is to be scaled again.
+    bool move(SDL_Surface *surface, int moved) {
+        const int lines = moved * rect_.h / H;
+        if (moved * rect_.h % H != 0 || std::abs(lines) >= rect_.h) return false;
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+        uint8_t *top = static_cast<uint8_t *>(surface->pixels) + rect_.y * surface->pitch + rect_.x * PIXEL_BYTES;
+        const size_t width = size_t(rect_.w) * PIXEL_BYTES;
+        const int kept = rect_.h - std::abs(lines);
+        if (lines > 0) {
+            for (int y = 0; y < kept; ++y) std::memmove(top + y * surface->pitch, top + (y + lines) * surface->pitch, width);
+        } else {
+            for (int y = kept - 1; y >= 0; --y) std::memmove(top + (y - lines) * surface->pitch, top + y * surface->pitch, width);
         }
-        for (int y = rows.y; y < rows.y + rows.h; ++y) {
-            const uint8_t *in = static_cast<const uint8_t *>(source_->pixels) + y * source_->pitch;
-            uint32_t *out = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(converted_->pixels) +
-                                                         y * converted_->pitch);
-            for (int x = 0; x < W; ++x, in += 4) out[x] = 0xFF000000u | in[0] << 16 | in[1] << 8 | in[2];
-        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        return true;
+    }
+
+    void black_borders(SDL_Surface *surface) {
+        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+        const Rect &r = rect_;
+        const SDL_Rect borders[] = {{0, 0, surface->w, r.y},
+                                    {0, r.y + r.h, surface->w, surface->h - r.y - r.h},
+                                    {0, r.y, r.x, r.h},
+                                    {r.x + r.w, r.y, surface->w - r.x - r.w, r.h}};
+        SDL_FillRects(surface, borders, 4, black);
     }
 
     SDL_Window *window_;
     bool square_;
-    SDL_Surface *source_ = nullptr;   // the picture's pixels, not a copy
-    SDL_Surface *converted_ = nullptr;  // the same in the window's format
-    SDL_Surface *surface_ = nullptr;    // the window's, as last seen
+    std::unique_ptr<SharpScaler> scaler_;
+    SDL_Surface *staging_ = nullptr;  // only for surfaces of other formats
+    SDL_Surface *surface_ = nullptr;  // the window's, as last seen
     Rect rect_{0, 0, 0, 0};
 };
 
 bool software_gl(SDL_Renderer *renderer) {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-    if (std::strcmp(info.name, "software") == 0) return true;
+    if (std::strcmp(info.name, SOFTWARE_DRIVER) == 0) return true;
     if (std::strncmp(info.name, "opengl", 6) != 0) return false;
     using GetString = const unsigned char *(*)(unsigned);
     auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -132,18 +197,30 @@ bool software_gl(SDL_Renderer *renderer) {
     return false;
 }
 
+// SDL's renderer, where the display has a GPU or a renderer is asked for by
+// name. A display that offers direct rendering but whose GL turns out to be a
+// software rasteriser gets the surface after all.
+std::unique_ptr<Presenter> gpu_presenter(SDL_Window *window, bool square_pixels) {
+    const char *asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked ? std::strcmp(asked, SOFTWARE_DRIVER) == 0 : !display_has_gpu(window)) return nullptr;
+    SDL_Renderer *renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) return nullptr;
+    SDL_Texture *texture =
+        asked || !software_gl(renderer)
+            ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, W, H)
+            : nullptr;
+    if (!texture) {
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    return std::unique_ptr<Presenter>(new GpuPresenter(renderer, texture, square_pixels));
+}
+
 }  // namespace
 
 std::unique_ptr<Presenter> Presenter::create(SDL_Window *window, bool square_pixels) {
-    SDL_Renderer *renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer && !software_gl(renderer)) {
-        SDL_Texture *texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                                 SDL_TEXTUREACCESS_STREAMING, W, H);
-        if (texture) return std::unique_ptr<Presenter>(new GpuPresenter(renderer, texture, square_pixels));
-    }
-    if (renderer) SDL_DestroyRenderer(renderer);
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (std::unique_ptr<Presenter> gpu = gpu_presenter(window, square_pixels)) return gpu;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // else SDL opens a GL context to decide
     if (!SDL_GetWindowSurface(window)) return nullptr;
     return std::unique_ptr<Presenter>(new SurfacePresenter(window, square_pixels));
 }

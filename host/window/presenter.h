@@ -1,7 +1,7 @@
-// Puts the picture on the window: through the GPU with vsync where there is
-// one, straight into the window's surface where OpenGL is only a software
-// rasteriser (Xvfb, VNC, a machine without a GPU), since there drawing the
-// whole scaled window 70 times a second costs more than the emulated PC.
+// Puts the picture on the window, filling it at any size in the picture's
+// shape, sharp (sharp_scaler.h), letterboxed on black: through the GPU with
+// vsync where the display has one, otherwise in one pass straight into the
+// window's surface, holding no GPU driver at all.
 #ifndef HOST_WINDOW_PRESENTER_H
 #define HOST_WINDOW_PRESENTER_H
 
@@ -16,14 +16,16 @@ namespace host {
 class Presenter {
 public:
     virtual ~Presenter() = default;
-    // Shows the picture (emu::PicturePainter's pixels), of which only `rows`
-    // changed since the last call; `full` after a resize or an expose, when the
-    // whole window is to be drawn.
-    virtual void show(const uint32_t *pixels, emu::RowRange rows, bool full) = 0;
+    // Shows the picture (emu::PicturePainter's pixels), which changed since
+    // the last call as `change` says; `full` after a resize or an expose, when
+    // the whole window is to be drawn.
+    virtual void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) = 0;
     // The way chosen, for messages and measurements: "gpu" or "surface".
     virtual const char *kind() const = 0;
 
     // The presenter for the window; null with SDL's reason in SDL_GetError().
+    // SDL_RENDER_DRIVER chooses: "software" the surface, any other SDL's
+    // renderer of that name.
     static std::unique_ptr<Presenter> create(SDL_Window *window, bool square_pixels);
 };
 

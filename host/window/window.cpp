@@ -242,25 +242,23 @@ void SdlWindow::show_frame() {
     const bool first = !have_picture_;
     have_picture_ = true;
     if (rows.empty() && !first) return;  // the same picture as the last one
-    presenter_->show(painter_.pixels(), rows, first);
+    presenter_->show(painter_.pixels(), painter_.last_change(), first);
     if (on_present) on_present(frame_.number);
 }
 
 void SdlWindow::redraw() {
-    if (have_picture_) presenter_->show(painter_.pixels(), emu::RowRange{}, true);
+    if (have_picture_) presenter_->show(painter_.pixels(), {}, true);
 }
 
-int default_scale(const Options &options) {
+// The window's size unless --scale gives one: as large as is sharp and fits
+// the desktop's usable share.
+void default_size(const Options &options, int &w, int &h) {
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    int scale = 1;
-    for (int s = 2;; ++s) {
-        int w, h;
-        window_size(s, options.square_pixels, w, h);
-        if (w > usable.w * USABLE_SHARE || h > usable.h * USABLE_SHARE) break;
-        scale = s;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+        window_size(1, options.square_pixels, w, h);
+        return;
     }
-    return scale;
+    default_window_size(int(usable.w * USABLE_SHARE), int(usable.h * USABLE_SHARE), options.square_pixels, w, h);
 }
 
 // SDL falls back on drivers that show nothing when no display opens; those
@@ -289,7 +287,8 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
         return nullptr;
     }
     int w, h;
-    window_size(options.scale ? options.scale : default_scale(options), options.square_pixels, w, h);
+    if (options.scale) window_size(options.scale, options.square_pixels, w, h);
+    else default_size(options, w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     SDL_Window *window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED,

@@ -12,6 +12,7 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "font.h"
@@ -75,10 +76,13 @@ Cell cell_at(const Frame &f, int row, int col) {
     return {f.text[2 * index], f.text[2 * index + 1]};
 }
 
-bool same_row_text(const Frame &a, const Frame &b, int row) {
-    if (row >= FRAME_ROWS) return true;
-    const int first = row * TEXT_COLUMNS, end = std::min(first + LINE_CELLS, FRAME_CELLS);
-    return std::memcmp(a.text + 2 * first, b.text + 2 * first, size_t(2 * (end - first))) == 0;
+// Row a_row of a holds the cells of row b_row of b (81 cells, as panning shows them).
+bool same_row_text(const Frame &a, int a_row, const Frame &b, int b_row) {
+    if (a_row < 0 || b_row < 0 || a_row >= FRAME_ROWS || b_row >= FRAME_ROWS) return a_row == b_row;
+    const int a_first = a_row * TEXT_COLUMNS, b_first = b_row * TEXT_COLUMNS;
+    const int cells = std::min({LINE_CELLS, FRAME_CELLS - a_first, FRAME_CELLS - b_first});
+    return cells == LINE_CELLS &&
+           std::memcmp(a.text + 2 * a_first, b.text + 2 * b_first, size_t(2 * LINE_CELLS)) == 0;
 }
 
 // What every pixel depends on besides its cell and the colours.
@@ -150,6 +154,7 @@ struct PicturePainter::State {
     bool hidden = false;  // blinking characters hidden in `last`
     uint64_t dirty[MAX_ROWS][2];  // bit c: cell c of the row is to be painted
     bool row_dirty[MAX_ROWS];
+    Change change;
 
     State() {
         for (int bits = 0; bits < GLYPH_PATTERNS; ++bits) {
@@ -169,9 +174,12 @@ struct PicturePainter::State {
         for (int i = 0; i < COLOURS; ++i) colours_now[i] = rgba(f.dac[f.palette[i] & PALETTE_MASK]);
         std::memset(dirty, 0, sizeof dirty);
         std::memset(row_dirty, 0, sizeof row_dirty);
-        if (!painted || !(now == look)) mark_all(now);
+        const Step step = scroll_step(f, now, colours_now);
+        if (step.lines) move(f, now, step);
+        else if (!painted || !(now == look)) mark_all(now);
         else mark_changes(f, now, colours_now);
-        const RowRange rows = paint(f, now, *font, colours_now);
+        change = {step.lines, paint(f, now, *font, colours_now)};
+        const RowRange rows = step.lines ? RowRange{0, H} : change.rows;
         painted = true;
         last = f;
         look = now;
@@ -183,11 +191,77 @@ struct PicturePainter::State {
 
 private:
     RowRange black(const Look &now) {
+        change = {};
         if (painted && look.blank) return {};
         std::fill(pixels, pixels + H * W, rgba(BLACK_DAC));
         painted = true;
         look = now;
-        return {0, H};
+        change.rows = {0, H};
+        return change.rows;
+    }
+
+    // A move of the picture that makes most of the new one: the preset row
+    // scan stepped, the text stayed or moved a whole row, nothing else changed.
+    struct Step {
+        int lines = 0;    // up, or down when negative; 0: no move
+        int rows_up = 0;  // the text's move
+    };
+
+    Step scroll_step(const Frame &f, const Look &now, const uint32_t colours_now[COLOURS]) {
+        Look unscrolled = now;
+        unscrolled.preset = look.preset;
+        if (!painted || look.blank || !(unscrolled == look)) return {};
+        if (std::memcmp(colours_now, colours, sizeof colours) != 0) return {};
+        if (cursor_of(f).row >= 0 || cursor.row >= 0) return {};
+        if ((now.mode & MODE_BLINK) && chars_hidden(f) != hidden && any_blinking(f, now)) return {};
+        if (now.preset == look.preset && std::memcmp(f.text, last.text, sizeof f.text) == 0) return {};
+        Step best;
+        int fewest = (last_row(now) - first_row(now) + 1) * LINE_CELLS / 2;  // more, and a repaint is as cheap
+        for (int rows_up : {0, 1, -1}) {
+            const int lines = now.preset - look.preset + rows_up * now.height;
+            if (lines == 0 || std::abs(lines) >= H) continue;
+            const int differing = cells_differing(f, now, {lines, rows_up}, false);
+            if (differing < fewest) fewest = differing, best = {lines, rows_up};
+        }
+        return best;
+    }
+
+    static bool any_blinking(const Frame &f, const Look &now) {
+        for (int row = first_row(now); row <= last_row(now); ++row)
+            for (int col = 0; col < LINE_CELLS; ++col)
+                if (cell_at(f, row, col).attr & ATTR_BLINK) return true;
+        return false;
+    }
+
+    // The cells in the lines kept that are not the old cell moved there
+    // (`rows_up` rows below); marked when asked.
+    int cells_differing(const Frame &f, const Look &now, Step step, bool mark_them) {
+        const int top = std::max(0, -step.lines), bottom = std::min(H, H - step.lines);
+        int differing = 0;
+        for (int row = (top + now.preset) / now.height; row <= (bottom - 1 + now.preset) / now.height; ++row) {
+            if (same_row_text(f, row, last, row + step.rows_up)) continue;
+            for (int col = 0; col < LINE_CELLS; ++col)
+                if (!(cell_at(f, row, col) == cell_at(last, row + step.rows_up, col))) {
+                    ++differing;
+                    if (mark_them) mark(row, col);
+                }
+        }
+        return differing;
+    }
+    // The pixels moved; marked, the rows that show in the lines brought in and
+    // the cells that differ from what moved in.
+    void move(const Frame &f, const Look &now, Step step) {
+        cells_differing(f, now, step, true);
+        const int lines = step.lines;
+        const size_t kept = sizeof(uint32_t) * size_t(W) * size_t(H - std::abs(lines));
+        if (lines > 0) std::memmove(pixels, pixels + lines * W, kept);
+        else std::memmove(pixels - lines * W, pixels, kept);
+        const int first = lines > 0 ? H - lines : 0, end = lines > 0 ? H : -lines;
+        for (int row = (first + now.preset) / now.height; row <= (end - 1 + now.preset) / now.height; ++row) {
+            dirty[row][0] = ALL_CELLS[0];
+            dirty[row][1] = ALL_CELLS[1];
+            row_dirty[row] = true;
+        }
     }
 
     static int first_row(const Look &l) { return l.preset / l.height; }
@@ -214,7 +288,7 @@ private:
         const bool blink_mode = now.mode & MODE_BLINK;
         const bool blink_flips = blink_mode && chars_hidden(f) != hidden;
         for (int row = first_row(now); row <= last_row(now); ++row) {
-            if (!changed && !blink_flips && same_row_text(f, last, row)) continue;
+            if (!changed && !blink_flips && same_row_text(f, row, last, row)) continue;
             for (int col = 0; col < LINE_CELLS; ++col) {
                 const Cell cell = cell_at(f, row, col);
                 const int fg = cell.attr & ATTR_FOREGROUND, bg = background(cell.attr, blink_mode);
@@ -295,6 +369,8 @@ PicturePainter::~PicturePainter() = default;
 RowRange PicturePainter::update(const Frame &frame) { return state_->update(frame); }
 
 const uint32_t *PicturePainter::pixels() const { return state_->pixels; }
+
+const PicturePainter::Change &PicturePainter::last_change() const { return state_->change; }
 
 uint8_t dac_to_8bit(uint8_t six_bit) {
     six_bit &= 0x3F;

@@ -22,11 +22,20 @@ struct RowRange {
 
 // The picture of the newest frame, kept up to date frame by frame: each
 // update repaints only the cells whose look changed since the last one (their
-// text, a colour they show, their blink, the cursor), and everything when the
-// geometry changed (a scroll step, panning, the cell height, the display
-// switched on). Front ends that draw pixels take them from here.
+// text, a colour they show, their blink, the cursor); a scroll step moves the
+// picture and paints only the lines it brings in; anything else (panning, the
+// cell height, the display switched on) repaints everything. Front ends that
+// draw pixels take them from here.
 class PicturePainter {
 public:
+    // What the last update did, for a front end that keeps a picture of its
+    // own (a scaled one): the picture before it moved up by `moved` lines
+    // (down when negative; 0: not moved), then `rows` were painted over it.
+    struct Change {
+        int moved = 0;
+        RowRange rows;
+    };
+
     PicturePainter();
     ~PicturePainter();
     PicturePainter(const PicturePainter &) = delete;
@@ -38,6 +47,7 @@ public:
     // PICTURE_WIDTH x PICTURE_HEIGHT pixels, a line every PICTURE_WIDTH; each
     // pixel's bytes in memory are red, green, blue and 255.
     const uint32_t *pixels() const;
+    const Change &last_change() const;
 
     struct State;
 

@@ -111,5 +111,54 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
     }
 }
 
+// A long page gliding: each step moves the picture by 8 lines and paints only
+// the lines it brings in and the cells that differ from what moved there; a
+// step with a colour changed, or most cells, repaints it all.
+TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
+    ASSERT_TRUE(load_font());
+    struct ScrollCase {
+        const char *what;
+        std::function<void(Frame &)> change;
+        int moved;
+        RowRange rows;
+    };
+    const ScrollCase steps[] = {
+        {"half a row down", [](Frame &f) { f.preset_row_scan = 8; }, 8, {392, 400}},
+        {"the next whole row", [](Frame &f) { scroll_text_up(f), f.preset_row_scan = 0; }, 8, {384, 400}},
+        {"half a row up", [](Frame &f) {
+             std::memmove(f.text + ROW_BYTES, f.text, sizeof f.text - ROW_BYTES);
+             f.preset_row_scan = 8;
+         }, -8, {0, 8}},
+        {"the whole row above", [](Frame &f) { f.preset_row_scan = 0; }, -8, {0, 16}},
+        {"a step and the pulse", [](Frame &f) { f.preset_row_scan = 8, f.dac[60][0] ^= 1; }, 0, {0, H}},
+        {"a step and a cell", [](Frame &f) { f.preset_row_scan = 0, f.text[2 * 80] ^= 1; }, -8, {0, 32}},
+        {"a step and most cells", [](Frame &f) {
+             f.preset_row_scan = 8;
+             for (int i = 0; i < 25 * ROW_BYTES; i += 2) f.text[i] ^= 1;
+         }, 0, {0, H}},
+        {"a step as the blink phase turns, nothing blinking", [](Frame &f) { f.number = 15, f.preset_row_scan = 0; },
+         -8, {0, 16}},
+    };
+    PicturePainter painter;
+    auto expected = std::make_unique<Picture>();
+    Frame frame = menu_like_frame();
+    painter.update(frame);
+    for (const ScrollCase &step : steps) {
+        step.change(frame);
+        ++frame.number;
+        const RowRange rows = painter.update(frame);
+        EXPECT_EQ(rows.first, 0) << step.what;
+        EXPECT_EQ(rows.last, H) << step.what;
+        EXPECT_EQ(painter.last_change().moved, step.moved) << step.what;
+        EXPECT_EQ(painter.last_change().rows.first, step.rows.first) << step.what;
+        EXPECT_EQ(painter.last_change().rows.last, step.rows.last) << step.what;
+        render(frame, *expected);
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(painter.pixels());
+        for (int i = 0; i < W * H; ++i)
+            ASSERT_EQ(std::memcmp(bytes + 4 * i, &expected->rgb[0][0][0] + 3 * i, 3), 0)
+                << step.what << ": pixel " << i % W << "," << i / W;
+    }
+}
+
 }  // namespace
 }  // namespace emu

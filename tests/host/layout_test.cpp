@@ -1,10 +1,18 @@
-// Where the picture goes in the window.
+// Where the picture goes in the window, the window's size, and the sharp
+// scaling that fills it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "host/window/layout.h"
+#include "host/window/sharp_scaler.h"
 
 namespace host {
 namespace {
+
+constexpr int W = emu::PICTURE_WIDTH, H = emu::PICTURE_HEIGHT;
 
 struct LayoutCase {
     int w, h;
@@ -17,13 +25,14 @@ TEST(Layout, PictureRectangles) {
     const LayoutCase cases[] = {
         {720, 400, true, {0, 0, 720, 400}, true},        // pixel for pixel
         {1440, 800, true, {0, 0, 1440, 800}, true},
-        {1920, 1080, true, {240, 140, 1440, 800}, true},  // whole multiple, centred
-        {1000, 900, true, {140, 250, 720, 400}, true},
-        {360, 400, true, {0, 100, 360, 200}, false},      // smaller: fitted
-        {1066, 800, false, {0, 0, 1066, 800}, false},     // 4:3
-        {1920, 1080, false, {427, 140, 1066, 800}, false},
-        {640, 480, false, {53, 40, 533, 400}, false},
-        {400, 600, false, {0, 150, 400, 300}, false},     // narrow: width decides
+        {1920, 1080, true, {0, 7, 1920, 1066}, false},   // filled, the width decides
+        {1000, 900, true, {0, 172, 1000, 555}, false},
+        {360, 400, true, {0, 100, 360, 200}, false},     // smaller: fitted
+        {1066, 800, false, {0, 0, 1066, 800}, false},    // 4:3
+        {1920, 1080, false, {240, 0, 1440, 1080}, false},
+        {1366, 768, false, {171, 0, 1024, 768}, false},
+        {640, 480, false, {0, 0, 640, 480}, false},
+        {400, 600, false, {0, 150, 400, 300}, false},    // narrow: width decides
         {0, 0, false, {0, 0, 0, 0}, false},
     };
     for (const LayoutCase &c : cases) {
@@ -42,6 +51,109 @@ TEST(Layout, WindowSizes) {
     window_size(2, false, w, h);
     EXPECT_EQ(w, 1066);
     EXPECT_EQ(h, 800);
+    struct Desk {
+        int room_w, room_h;
+        bool square;
+        int w, h;
+    };
+    const Desk desks[] = {
+        {1152, 921, false, 1066, 800},  // a whole multiple where twice fits
+        {1728, 972, false, 1066, 800},
+        {2400, 1800, false, 2133, 1600},
+        {1229, 691, false, 921, 691},  // where it does not, as large as fits
+        {1152, 921, true, 1152, 640},
+        {500, 300, false, 533, 400},   // never below the picture's own size
+    };
+    for (const Desk &d : desks) {
+        default_window_size(d.room_w, d.room_h, d.square, w, h);
+        EXPECT_EQ(w, d.w) << d.room_w << "x" << d.room_h;
+        EXPECT_EQ(h, d.h) << d.room_w << "x" << d.room_h;
+    }
+}
+
+// Sharp at every size: each target pixel shows one source pixel or mixes two
+// neighbours, each source pixel is shown, and each edge between two source
+// pixels is blurred over at most one target pixel.
+TEST(SharpScaling, AxesMixOnlyNeighboursAndBlurEachEdgeOverOnePixelAtMost) {
+    const int sizes[][2] = {{720, 720}, {720, 1440}, {720, 1066}, {720, 1024}, {720, 1920},
+                            {400, 768}, {400, 1080}, {400, 1066}, {720, 533}, {400, 300}};
+    for (const auto &size : sizes) {
+        const int source = size[0], target = size[1];
+        const ScaleAxis axis = sharp_axis(source, target);
+        ASSERT_EQ(int(axis.index.size()), target);
+        std::vector<int> blurred(source, 0);  // edge i: between source pixels i and i + 1
+        int last_shown = -1, shown_pixels = 0;
+        for (int x = 0; x < target; ++x) {
+            const int i = axis.index[x], t = axis.weight[x];
+            ASSERT_LE(i + 1, source - 1) << source << "->" << target << " at " << x;
+            ASSERT_LE(t, int(FULL_WEIGHT));
+            if (t > 0 && t < int(FULL_WEIGHT)) ++blurred[i];
+            const int shown = t * 2 < int(FULL_WEIGHT) ? i : i + 1;  // the nearer
+            ASSERT_GE(shown, last_shown) << source << "->" << target << " at " << x;
+            if (shown != last_shown) ++shown_pixels;
+            last_shown = shown;
+        }
+        if (target >= source) {
+            EXPECT_EQ(shown_pixels, source) << source << "->" << target;
+            EXPECT_LE(*std::max_element(blurred.begin(), blurred.end()), 1) << source << "->" << target;
+        }
+        if (target % source == 0) {
+            EXPECT_EQ(std::count(blurred.begin(), blurred.end(), 1), 0) << source << "->" << target;
+        }
+    }
+}
+
+struct Scaled {
+    int w, h;
+    std::vector<uint32_t> pixels;
+};
+
+Scaled scale(const std::vector<uint32_t> &picture, int w, int h, emu::RowRange rows, bool swap) {
+    Scaled out{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
+    SharpScaler(w, h).scale(picture.data(), rows, out.pixels.data(), w, swap);
+    return out;
+}
+
+std::vector<uint32_t> test_picture() {
+    std::vector<uint32_t> p(W * H);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) p[y * W + x] = (x * 7 + y * 3) % 5 == 0 ? 0xFF5555FFu : 0xFFAA0000u;
+    return p;
+}
+
+TEST(SharpScaling, WholeMultiplesArePixelCopiesAndRedAndBlueSwapOnRequest) {
+    const std::vector<uint32_t> picture = test_picture();
+    for (int k : {1, 2, 3}) {
+        const Scaled s = scale(picture, W * k, H * k, {0, H}, false);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                ASSERT_EQ(s.pixels[size_t(y) * s.w + x], picture[(y / k) * W + x / k]) << k << "x at " << x << "," << y;
+    }
+    const Scaled swapped = scale(picture, W, H, {0, H}, true);
+    EXPECT_EQ(picture[0], 0xFF5555FFu);
+    EXPECT_EQ(swapped.pixels[0], 0xFFFF5555u);  // bytes blue, green, red, 255
+}
+
+TEST(SharpScaling, OnlyTheLinesShowingChangedRowsAreWrittenAndTheyEqualAWholeScaling) {
+    std::vector<uint32_t> picture = test_picture();
+    const emu::RowRange changed{100, 108};
+    for (int x = 0; x < W; ++x) picture[104 * W + x] = 0xFF00FF00u;
+    for (const auto &size : {std::pair{1066, 800}, std::pair{1024, 768}, std::pair{1440, 1080}}) {
+        const int w = size.first, h = size.second;
+        const Scaled whole = scale(picture, w, h, {0, H}, false);
+        Scaled part{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
+        const emu::RowRange written = SharpScaler(w, h).scale(picture.data(), changed, part.pixels.data(), w, false);
+        const int top = 100 * h / H, bottom = (108 * h + H - 1) / H;
+        EXPECT_GE(written.first, top - 1) << w << "x" << h;
+        EXPECT_LE(written.last, bottom + 1) << w << "x" << h;
+        for (int y = 0; y < h; ++y) {
+            const bool inside = y >= written.first && y < written.last;
+            for (int x = 0; x < w; ++x) {
+                const uint32_t p = part.pixels[size_t(y) * w + x];
+                ASSERT_EQ(p, inside ? whole.pixels[size_t(y) * w + x] : 0u) << w << "x" << h << " at " << x << "," << y;
+            }
+        }
+    }
 }
 
 }  // namespace

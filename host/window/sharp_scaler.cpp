@@ -1,0 +1,134 @@
+#include "sharp_scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace host {
+
+namespace {
+
+constexpr int W = emu::PICTURE_WIDTH, H = emu::PICTURE_HEIGHT;
+constexpr uint32_t EVEN_BYTES = 0x00FF00FF, ODD_BYTES = 0xFF00FF00;
+constexpr int WEIGHT_BITS = 8;
+constexpr int HALF_WORD = 16;
+
+
+// Four pixels, and the same as eight 16-bit halves: a byte of each pixel in
+// each half, so that one 16-bit multiply weighs two bytes of a pixel.
+using Pixels4 = uint32_t __attribute__((vector_size(16)));
+using Halves8 = uint16_t __attribute__((vector_size(16)));
+constexpr int VECTOR_PIXELS = 4;
+constexpr uint16_t LOW_BYTE = 0x00FF, HIGH_BYTE = 0xFF00;
+
+// Each byte of a and b mixed, b by t/256 (t: each pixel's weight in both its halves).
+inline Pixels4 mix(Pixels4 a, Pixels4 b, Halves8 t) {
+    const Halves8 s = Halves8{} + uint16_t(FULL_WEIGHT) - t;
+    const Halves8 a16 = Halves8(a), b16 = Halves8(b);
+    const Halves8 low = ((a16 & LOW_BYTE) * s + (b16 & LOW_BYTE) * t) >> WEIGHT_BITS;
+    const Halves8 high = ((a16 >> 8) * s + (b16 >> 8) * t) & HIGH_BYTE;
+    return Pixels4(low | high);
+}
+
+// Red and blue trade places: the first and third bytes of each pixel.
+inline Pixels4 swap_red_blue(Pixels4 p) {
+    const Pixels4 even = p & EVEN_BYTES;
+    return (p & ODD_BYTES) | ((even << HALF_WORD | even >> HALF_WORD) & EVEN_BYTES);
+}
+
+inline Pixels4 load(const uint32_t *p) {
+    Pixels4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void store(uint32_t *p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+
+bool in(const emu::RowRange &rows, int line) { return line >= rows.first && line < rows.last; }
+
+}  // namespace
+
+ScaleAxis sharp_axis(int source, int target) {
+    ScaleAxis axis;
+    const int64_t k = std::max(1, (target + source - 1) / source);  // the whole-multiple enlargement
+    const int64_t enlarged = source * k;
+    for (int64_t x = 0; x < target; ++x) {
+        // The centre of target pixel x in enlarged pixels, less a half: (2x + 1) * enlarged / (2 target) - 1/2.
+        const int64_t twice = (2 * x + 1) * enlarged - target;
+        const int64_t p = std::max<int64_t>(0, twice / (2 * target));
+        const int64_t frac = std::max<int64_t>(0, twice - p * 2 * target);  // of 2 * target
+        int64_t i = p / k;
+        // Between two copies of one source pixel the mix changes nothing.
+        int64_t t = (p + 1) / k != i && p + 1 < enlarged ? (frac * FULL_WEIGHT + target) / (2 * target) : 0;
+        if (i >= source - 1) i = source - 2, t = FULL_WEIGHT;  // the last pixel, as the second of a pair
+        axis.index.push_back(uint16_t(i));
+        axis.weight.push_back(uint16_t(t));
+    }
+    return axis;
+}
+
+SharpScaler::SharpScaler(int width, int height)
+    : width_(width), height_(height), columns_(sharp_axis(W, width)), lines_(sharp_axis(H, height)) {
+    // Whole vectors of columns; the last vector's spare lanes read pixel 0 and are not stored.
+    const size_t padded = (size_t(width) + VECTOR_PIXELS - 1) / VECTOR_PIXELS * VECTOR_PIXELS;
+    column_weights_.assign(padded, 0);
+    columns_.index.resize(padded, 0);
+    for (int x = 0; x < width; ++x) column_weights_[x] = uint32_t(columns_.weight[x]) * (1u << HALF_WORD | 1u);
+}
+
+template <bool SWAP>
+void SharpScaler::scale_line(const uint32_t *src, uint32_t *dst) const {
+    const uint16_t *index = columns_.index.data();
+    const uint32_t *weight = column_weights_.data();
+    for (int x = 0; x < width_; x += VECTOR_PIXELS) {
+        const uint16_t *i = index + x;
+        const Pixels4 a{src[i[0]], src[i[1]], src[i[2]], src[i[3]]};
+        const Pixels4 b{src[i[0] + 1], src[i[1] + 1], src[i[2] + 1], src[i[3] + 1]};
+        Pixels4 p = mix(a, b, Halves8(load(weight + x)));
+        if (SWAP) p = swap_red_blue(p);
+        if (x + VECTOR_PIXELS <= width_) {
+            store(dst + x, p);
+        } else {
+            uint32_t last[VECTOR_PIXELS];
+            store(last, p);
+            std::memcpy(dst + x, last, sizeof(uint32_t) * size_t(width_ - x));
+        }
+    }
+}
+
+void SharpScaler::mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t) {
+    const Halves8 weight = Halves8{} + uint16_t(t);
+    for (int x = 0; x < W; x += VECTOR_PIXELS) store(blended_ + x, mix(load(a + x), load(b + x), weight));
+}
+
+emu::RowRange SharpScaler::scale(const uint32_t *src, emu::RowRange rows, uint32_t *dst, int pitch,
+                                 bool swap_red_blue) {
+    emu::RowRange written{height_, 0};
+    int copied_from = -1;  // the source line the last target line shows alone
+    for (int y = 0; y < height_; ++y) {
+        int line = lines_.index[y];
+        uint32_t t = lines_.weight[y];
+        if (t == FULL_WEIGHT) ++line, t = 0;
+        if (!in(rows, line) && !(t && in(rows, line + 1))) {
+            copied_from = -1;
+            continue;
+        }
+        uint32_t *out = dst + size_t(y) * size_t(pitch);
+        const uint32_t *from = src + line * W;
+        if (t == 0 && line == copied_from) {
+            std::memcpy(out, out - pitch, sizeof(uint32_t) * size_t(width_));
+        } else {
+            if (t) {
+                mix_lines(from, from + W, t);
+                from = blended_;
+            }
+            if (swap_red_blue) scale_line<true>(from, out);
+            else scale_line<false>(from, out);
+        }
+        copied_from = t == 0 ? line : -1;
+        written.first = std::min(written.first, y);
+        written.last = y + 1;
+    }
+    return written.empty() ? emu::RowRange{} : written;
+}
+
+}  // namespace host

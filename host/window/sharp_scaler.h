@@ -1,0 +1,52 @@
+// The picture scaled to any size and still sharp ("sharp bilinear"): enlarged
+// by nearest neighbour to the smallest whole multiple at least as large as the
+// target, then smoothly down to it, so that a pixel's edge is blurred over at
+// most one target pixel. Done in one pass from per-column and per-row tables
+// of source index and weight, writing 32-bit pixels straight into the
+// destination (the window's surface).
+#ifndef HOST_WINDOW_SHARP_SCALER_H
+#define HOST_WINDOW_SHARP_SCALER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/emu/picture.h"
+
+namespace host {
+
+// For each target index, the source index i and the weight (0 to 256) given to
+// source index i + 1; i + 1 is always a source index.
+struct ScaleAxis {
+    std::vector<uint16_t> index, weight;
+};
+ScaleAxis sharp_axis(int source, int target);
+
+constexpr uint32_t FULL_WEIGHT = 256;
+
+class SharpScaler {
+public:
+    // The picture (emu::PicturePainter's pixels) to width x height.
+    SharpScaler(int width, int height);
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Writes the target lines that show source lines `rows` into dst, a line
+    // every `pitch` pixels; returns the target lines written. The target's
+    // bytes are the source's (red, green, blue, 255) or, with swap_red_blue,
+    // blue, green, red, 255 (SDL's XRGB8888 and ARGB8888 on a little-endian host).
+    emu::RowRange scale(const uint32_t *src, emu::RowRange rows, uint32_t *dst, int pitch, bool swap_red_blue);
+
+private:
+    template <bool SWAP>
+    void scale_line(const uint32_t *src, uint32_t *dst) const;
+    void mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t);  // into blended_
+
+    int width_, height_;
+    ScaleAxis columns_, lines_;
+    std::vector<uint32_t> column_weights_;  // each column's weight in both 16-bit halves
+    uint32_t blended_[emu::PICTURE_WIDTH];  // two source lines mixed, for a target line between them
+};
+
+}  // namespace host
+
+#endif
