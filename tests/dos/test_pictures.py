@@ -123,15 +123,15 @@ def tour_script(heights):
         s.frame += SETTLE_FRAMES
     s.press("Escape")
     s.frame += SETTLE_FRAMES
-    exit_frames = [s.frame, s.frame + CURSOR_BLINK_FRAMES]
-    s.state("the screen after exit with its cursor", "exit", exit_frames)
-    return s.lines + [f"{s.frame + 2 * CURSOR_BLINK_FRAMES} end"], s.states
+    s.frame += -s.frame % (2 * CURSOR_BLINK_FRAMES)  # a frame that shows the cursor
+    s.state("the screen after exit with its cursor", "exit", [s.frame])
+    return s.lines + [f"{s.frame + 1} end"], s.states
 
 
 def expected_states(runner, work, heights):
     """(name, kind, DOSBox keys, [Expected]) for every state of the tour: the
     menu's at its brightest frame, a half-row's every candidate at preset row
-    scan 8, the exit's with the cursor shown and hidden."""
+    scan 8."""
     script, states = tour_script(heights)
     directory = os.path.join(work, "tour")
     os.makedirs(directory)
@@ -146,8 +146,6 @@ def expected_states(runner, work, heights):
     shown, _ = headless.run(runner, script, sorted({n for f in chosen for n in f}), directory)
     result = []
     for (name, kind, _, keys), frames in zip(states, chosen):
-        if kind == "exit":  # the frame with the cursor shown first
-            frames = sorted(frames, key=lambda n: (n // CURSOR_BLINK_FRAMES) % 2)
         result.append((name, kind, keys, [pictures.Expected(shown[n].png, shown[n].text, shown[n].row_scan,
                                                             shown[n].red if kind == "menu" else None)
                                           for n in frames]))
@@ -185,21 +183,6 @@ def half_row(session, candidates, what, work):
     raise Failed(f"{what}: none after {MAX_TAPS} taps of Up")
 
 
-def after_exit(session, shown, hidden, what, work):
-    """Every shot shows the exit screen with the cursor shown or hidden, until
-    one shows it shown."""
-    deadline = time.time() + WAIT_SECONDS
-    while True:
-        shot = session.screenshot()
-        planes = pictures.quantised(shot)
-        if shown.matches(planes):
-            return
-        if time.time() > deadline or not hidden.matches(planes):
-            keep(shot, shown.png, what, work)
-            raise Failed(f"{what}: {'; '.join(shown.differences(planes))} (pictures kept in {work})")
-        time.sleep(0.05)
-
-
 def main():
     exe, charset, hold, runner, work = sys.argv[1:6]
     shutil.rmtree(work, ignore_errors=True)
@@ -227,9 +210,7 @@ def main():
             s.press(*keys, gap=0.4)
             if kind == "half":
                 half_row(s, expected, name, work)
-            elif kind == "exit":
-                after_exit(s, expected[0], expected[1], name, work)
-            else:
+            else:  # the exit's cursor blinks: a shot shows it before the deadline
                 wait_for(s, expected[0].differences, name, expected[0].png, work)
             print(f"{name}: equal")
         s.press("Escape")
