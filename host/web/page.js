@@ -21,14 +21,9 @@ const duskPage = (() => {
   const squareBox = document.getElementById("square");
   squareBox.checked = params.has("square");
 
+  const stage = document.getElementById("stage");
   const screen = document.getElementById("screen");
   const screenCtx = screen.getContext("2d");
-  const picture = document.createElement("canvas");     // the picture at 1x
-  picture.width = WIDTH;
-  picture.height = HEIGHT;
-  const pictureCtx = picture.getContext("2d");
-  const prescaled = document.createElement("canvas");   // at an integer scale, nearest neighbour
-  const prescaledCtx = prescaled.getContext("2d");
 
   // What tests and benchmarks read.
   const stats = {
@@ -50,18 +45,28 @@ const duskPage = (() => {
 
   // A timer ends a little late, never early: the machine's clock reports a
   // late wake-up as the time it asked for, where an early one would have it
-  // ask again and spin.
+  // ask again and spin. The machine goes on in a message's turn, not the
+  // timer's own: a timer set from a timer five deep is held to 4 ms.
+  const turn = new MessageChannel();
+  let timer = 0;
+  let resume = null;      // resolves the pending sleep
+
+  function endSleep(value) {
+    if (!resume) return;
+    const r = resume;
+    resume = wake = null;
+    clearTimeout(timer);
+    r(value);
+  }
+
+  turn.port1.onmessage = () => endSleep(0);
+
   function sleep(ms) {
     if (events.length) return 1;
     return new Promise(resolve => {
-      let timer = 0;
-      const end = value => {
-        wake = null;
-        clearTimeout(timer);
-        resolve(value);
-      };
-      wake = () => end(1);
-      if (ms >= 0) timer = setTimeout(() => end(0), Math.ceil(ms));
+      resume = resolve;
+      wake = () => endSleep(1);
+      if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
     });
   }
 
@@ -99,6 +104,7 @@ const duskPage = (() => {
   let image = null;                 // the picture's pixels, in the machine's memory
   let dirtyFirst = HEIGHT, dirtyLast = 0;
   let layout = null;
+  let scaled = null;                // the upscaled picture, when k > 1
 
   function frame(heap, pointer, first, last, number) {
     if (!image || image.data.buffer !== heap.buffer || image.pointer !== pointer) {
@@ -116,45 +122,54 @@ const duskPage = (() => {
     stats.frameNumber = number;
   }
 
-  // Where the picture goes on the screen canvas, in device pixels: as large as
-  // fits (or `scale` times 400 lines), at 4:3 or with square pixels, centred.
+  // Where the picture goes in the stage, in device pixels: as large as fits
+  // (or `scale` times 400 lines), at 4:3 or with square pixels, centred; and
+  // the whole factor k of its nearest-neighbour upscale, the smallest that
+  // reaches that size, so that the final scale only ever shrinks it a little.
   function place() {
     const ratio = devicePixelRatio || 1;
-    const w = Math.round(screen.clientWidth * ratio), h = Math.round(screen.clientHeight * ratio);
+    const w = Math.round(stage.clientWidth * ratio), h = Math.round(stage.clientHeight * ratio);
     const aspect = squareBox.checked ? WIDTH / HEIGHT : MONITOR_ASPECT;
-    let height = fixedScale ? fixedScale * HEIGHT : Math.min(h, w / aspect);
-    if (!squareBox.checked || !fixedScale) height = Math.floor(height);
+    const height = fixedScale ? fixedScale * HEIGHT : Math.floor(Math.min(h, w / aspect));
     const width = Math.round(height * aspect);
     const k = Math.min(MAX_PRESCALE, Math.max(1, Math.ceil(Math.max(width / WIDTH, height / HEIGHT))));
-    return { w, h, width, height, k, left: Math.floor((w - width) / 2), top: Math.floor((h - height) / 2) };
+    return { ratio, width, height, k, left: Math.floor((w - width) / 2), top: Math.floor((h - height) / 2) };
   }
 
+  // The canvas holds the picture at k times its size; the browser scales it
+  // smoothly to its place (the GPU's pass where there is one).
   function relayout() {
-    layout = place();
-    screen.width = layout.w;
-    screen.height = layout.h;
-    prescaled.width = WIDTH * layout.k;
-    prescaled.height = HEIGHT * layout.k;
-    prescaledCtx.imageSmoothingEnabled = false;
-    screenCtx.imageSmoothingEnabled = true;
-    screenCtx.imageSmoothingQuality = "high";
-    screenCtx.fillStyle = "#000";
-    screenCtx.fillRect(0, 0, layout.w, layout.h);
+    const { ratio, width, height, k, left, top } = layout = place();
+    screen.width = WIDTH * k;
+    screen.height = HEIGHT * k;
+    Object.assign(screen.style, {
+      left: left / ratio + "px", top: top / ratio + "px",
+      width: width / ratio + "px", height: height / ratio + "px",
+    });
+    scaled = k === 1 ? null : new ImageData(WIDTH * k, HEIGHT * k);
     dirtyFirst = 0;
     dirtyLast = HEIGHT;
   }
 
-  // Lines first to last - 1 of the picture, through the integer upscale, onto
-  // the screen; the band is widened by a line each side for the smooth scale.
+  // Lines first to last - 1 of the picture, each pixel made k x k.
   function draw(first, last) {
-    const { k, left, top, width, height } = layout;
-    pictureCtx.putImageData(image, 0, 0, 0, first, WIDTH, last - first);
-    prescaledCtx.drawImage(picture, 0, first, WIDTH, last - first, 0, first * k, WIDTH * k, (last - first) * k);
-    const s = height / HEIGHT;
-    const y0 = Math.max(top, Math.floor(top + (first - 1) * s));
-    const y1 = Math.min(top + height, Math.ceil(top + (last + 1) * s));
-    const sy0 = (y0 - top) / s * k, sy1 = (y1 - top) / s * k;
-    screenCtx.drawImage(prescaled, 0, sy0, WIDTH * k, sy1 - sy0, left, y0, width, y1 - y0);
+    const k = layout.k;
+    if (!scaled) {
+      screenCtx.putImageData(image, 0, 0, 0, first, WIDTH, last - first);
+      return;
+    }
+    const from = new Uint32Array(image.data.buffer, image.data.byteOffset, WIDTH * HEIGHT);
+    const to = new Uint32Array(scaled.data.buffer);
+    const scaledWidth = WIDTH * k;
+    for (let y = first; y < last; ++y) {
+      const line = y * k * scaledWidth;
+      for (let i = y * WIDTH, end = i + WIDTH, o = line; i < end; ++i) {
+        const pixel = from[i];
+        for (let j = 0; j < k; ++j) to[o++] = pixel;
+      }
+      for (let copy = 1; copy < k; ++copy) to.copyWithin(line + copy * scaledWidth, line, line + scaledWidth);
+    }
+    screenCtx.putImageData(scaled, 0, 0, 0, first * k, scaledWidth, (last - first) * k);
   }
 
   function present(now) {

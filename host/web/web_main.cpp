@@ -11,7 +11,7 @@
 #include "code_keymap.h"
 #include "host/run/power_key.h"
 #include "host/run/session.h"
-#include "page_picture.h"
+#include "pc/emu/picture.h"
 
 namespace host {
 
@@ -43,8 +43,8 @@ EM_ASYNC_JS(void, page_wait_restart, (), { await Module.page.waitRestart(); });
 class BrowserFrontEnd : public RealTimeFrontEnd {
 public:
     void frame(const emu::Frame &frame) override {
-        const PictureLines rows = picture_.update(frame);
-        page_frame(picture_.pixels(), rows.first, rows.last, double(frame.number));
+        const emu::RowRange rows = painter_.update(frame);
+        page_frame(painter_.pixels(), rows.first, rows.last, double(frame.number));
     }
 
     uint64_t idle(uint64_t, uint64_t until) override {
@@ -92,7 +92,7 @@ private:
         if (n) machine().key_bytes(bytes, n);
     }
 
-    PagePicture picture_;
+    emu::PicturePainter painter_;
     std::vector<const key_info *> held_;  // keys passed on as down
 };
 

@@ -109,14 +109,21 @@ function scriptFor(names) {
   return { lines, next: frame };
 }
 
-// Takes the picture off the canvas, in one task with the number of the frame
-// it shows, and keeps it in the page; returns that number.
-const snapshot = page => page.evaluate(() => {
-  const shown = document.getElementById("screen");
-  const left = Math.floor((shown.width - 720) / 2), top = Math.floor((shown.height - 400) / 2);
-  window.testSnapshot = shown.getContext("2d").getImageData(left, top, 720, 400).data;
-  return duskPage.stats.presentedNumber;
-});
+// Takes a screenshot of the picture as the screen shows it and keeps its
+// pixels in the page; returns the number of the newest frame presented by
+// then, so the screenshot shows that frame or one a little before it.
+async function snapshot(page) {
+  const clip = await (await page.$("#screen")).boundingBox();
+  const png = await page.screenshot({ clip, encoding: "base64" });
+  const frame = await page.evaluate(() => duskPage.stats.presentedNumber);
+  await page.evaluate(async url => {
+    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
+    c.getContext("2d").drawImage(bitmap, 0, 0);
+    window.testSnapshot = c.getContext("2d").getImageData(0, 0, bitmap.width, bitmap.height).data;
+  }, "data:image/png;base64," + png);
+  return frame;
+}
 
 // The number of pixels in which each picture differs from the snapshot.
 const differences = (page, pictures) => page.evaluate(async urls => {
@@ -138,16 +145,15 @@ const differences = (page, pictures) => page.evaluate(async urls => {
 
 // Pixels of the VGA's cyan (attribute colour 3) in a menu label's cells.
 async function cyanPixels(page, label) {
+  await snapshot(page);
   return page.evaluate(({ label, cell, picture }) => {
-    const shown = document.getElementById("screen");
-    const left = Math.floor((shown.width - picture.width) / 2);
-    const top = Math.floor((shown.height - picture.height) / 2);
-    const data = shown.getContext("2d").getImageData(
-      left + label.col * cell.width, top + label.row * cell.height,
-      label.width * cell.width, cell.height).data;
+    const shot = window.testSnapshot;
     let n = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      if (data[i] === 0 && data[i + 1] === 0xAA && data[i + 2] === 0xAA) n++;
+    for (let y = label.row * cell.height; y < (label.row + 1) * cell.height; ++y) {
+      for (let x = label.col * cell.width; x < (label.col + label.width) * cell.width; ++x) {
+        const i = 4 * (y * picture.width + x);
+        if (shot[i] === 0 && shot[i + 1] === 0xAA && shot[i + 2] === 0xAA) n++;
+      }
     }
     return n;
   }, { label, cell: CELL, picture: PICTURE });
@@ -159,7 +165,8 @@ browserTest("the menu at 1x equals the headless runner's picture of a frame just
   await page.waitForFunction(() => duskPage.stats.presentedNumber >= 100);
   // On the real clock a pass that takes longer than a frame (the first ones,
   // while the browser compiles the program) costs the pulse a step: the menu
-  // then shows the picture of a frame a little earlier in the runner's run.
+  // then shows the picture of a frame a little earlier in the runner's run;
+  // and the screenshot may show a frame before the newest.
   const frame = await snapshot(page);
   const earlier = Array.from({ length: PULSE_LAG_FRAMES + 1 }, (_, i) => frame - i);
   const counts = await differences(page, headless([`${frame + 1} end`], earlier));
