@@ -33,6 +33,7 @@ HOLD=0.05 GAP=0.3
 SETTLE=1              # seconds for a state to set in before it is measured
 SCROLL_HOLD=3         # s: Down or Up held; 210 half-row steps stay inside the 150-row tutorial
 TERMINAL_REPEAT=0.033 # s between keys: a terminal's autorepeat, each key one step
+LOOK_GAP=0.3          # s between two looks at a state: 21 frames
 TO_STILL_PAGE=(End Up Return)                  # entry 10, a page of 16 rows
 TO_TUTORIAL=(End Down Down Down Return)        # entry 2, the page of 150 rows
 STATES=(menu still scroll)
@@ -43,7 +44,7 @@ MEMORY_GOAL_KB=$((30 * 1024)) LATENCY_GOAL_MS=10
 ticks=$(getconf CLK_TCK)
 socket="dusk-bench-$$"
 declare -A CPU XCPU PEAK
-SUBJECT_PID= SCROLLER_PID=
+SUBJECT_PID= SCROLLER_PID= WRONG=
 
 cleanup() {
     [[ -n $SCROLLER_PID ]] && kill "$SCROLLER_PID" 2>/dev/null
@@ -100,20 +101,41 @@ term_scroll() { # CYCLES
     done
 }
 
-# measure_states NAME TAP SCROLL: the three states of the subject now on its menu.
+# What the subject shows, as a checksum: the window from the X server, the
+# terminal from tmux.
+x_look() { import -window "$WINDOW" rgb:- 2>/dev/null | md5sum; }
+term_look() { tmux -L "$socket" capture-pane -p -e -t bench | md5sum; }
+
+# check NAME STATE LOOK: whether the subject is in STATE, so that no lost key
+# makes a figure measure another: the menu (its pulse) and the scrolling change
+# between two looks; a still page and the tutorial before its keys (at-rest) do not.
+check() {
+    local first second
+    first=$($3)
+    sleep $LOOK_GAP
+    second=$($3)
+    if [[ $2 == still || $2 == at-rest ]]; then [[ $first == "$second" ]]; else [[ $first != "$second" ]]; fi ||
+        WRONG+=" $1-$2-round-$round"
+}
+
+# measure_states NAME TAP SCROLL LOOK: the three states of the subject now on its menu.
 measure_states() {
-    local name=$1 tap=$2 scroll=$3 cycles
+    local name=$1 tap=$2 scroll=$3 look=$4 cycles
     sleep $SETTLE
+    check "$name" menu "$look"
     sample "$name menu"
     $tap "${TO_STILL_PAGE[@]}"
     sleep $SETTLE
+    check "$name" still "$look"
     sample "$name still"
     $tap Return "${TO_TUTORIAL[@]}"
     sleep $SETTLE
-    cycles=$(((SAMPLE_SECONDS + 2 * SCROLL_HOLD) / (2 * SCROLL_HOLD)))
+    check "$name" at-rest "$look"
+    cycles=$(((SAMPLE_SECONDS + 2 + 2 * SCROLL_HOLD - 1) / (2 * SCROLL_HOLD)))  # outlasts the check and the sample
     $scroll $cycles &
     SCROLLER_PID=$!
     sleep 0.5
+    check "$name" scroll "$look"
     sample "$name scroll"
     wait $SCROLLER_PID
     SCROLLER_PID=
@@ -129,8 +151,10 @@ window_start() {
     sleep 1  # its first frames come late
 }
 
-# DOSBox as pc/dos/run-dosbox.sh runs it (the VGA machine type), but at its
-# default cycles; the program runs from drive C:.
+# DOSBox at its own defaults but for the VGA machine type that the program
+# needs: default cycles, its surface output at 720x400, unscaled, the cheapest
+# it draws (pc/dos/run-dosbox.sh's larger OpenGL window would cost more under
+# Xvfb's software GL and flatter the ratio). The program runs from drive C:.
 dosbox_start() {
     local dir=$work/dosbox
     rm -rf "$dir"
@@ -179,13 +203,13 @@ for ((round = 1; round <= ROUNDS; round++)); do
     echo "round $round of $ROUNDS: window, DOSBox, terminal"
     window_start
     WINDOW_SIZE=$(xdotool getwindowgeometry "$WINDOW" | awk '/Geometry:/ {print $2}')
-    measure_states window x_tap x_scroll
+    measure_states window x_tap x_scroll x_look
     stop
     dosbox_start
-    measure_states dosbox x_tap x_scroll
+    measure_states dosbox x_tap x_scroll x_look
     stop
     terminal_start
-    measure_states terminal term_tap term_scroll
+    measure_states terminal term_tap term_scroll term_look
     stop
 done
 
@@ -232,3 +256,4 @@ for name in window dosbox; do
 done
 echo "$clock_line; goal 70.086 a second within 0.1%"
 echo "$window_line; goal 70.086 a second within 0.1%, every frame shown exactly when it changed"
+[[ -z $WRONG ]] || echo "WARNING: these samples were not taken in the state they are named for:$WRONG"
