@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gpu_probe.h"
+#include "x11_display.h"
 #include "layout.h"
 #include "sharp_scaler.h"
 

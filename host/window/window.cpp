@@ -21,6 +21,7 @@
 #include "host/run/screenshot.h"
 #include "host/run/session.h"
 #include "display_lost.h"
+#include "fullscreen.h"
 #include "layout.h"
 #include "pc/emu/picture.h"
 #include "presenter.h"
@@ -103,9 +104,11 @@ private:
 
 class SdlWindow : public Window {
 public:
-    SdlWindow(SDL_Window *window, std::unique_ptr<Presenter> presenter, uint32_t first_event)
+    SdlWindow(SDL_Window *window, std::unique_ptr<Presenter> presenter, uint32_t first_event, bool fullscreen)
         : window_(window), presenter_(std::move(presenter)), frame_event_(first_event),
-          done_event_(first_event + 1) {}
+          done_event_(first_event + 1), fullscreen_(window) {
+        fullscreen_.set(fullscreen);
+    }
 
     ~SdlWindow() override {
         stop_watching_display();
@@ -129,6 +132,7 @@ private:
     SDL_Window *window_;
     std::unique_ptr<Presenter> presenter_;
     const uint32_t frame_event_, done_event_;
+    Fullscreen fullscreen_;
     WindowFrontEnd *front_end_ = nullptr;
     Mailbox mailbox_;
     emu::Frame frame_;
@@ -186,10 +190,7 @@ void SdlWindow::key(const SDL_KeyboardEvent &k) {
     const SDL_Scancode sc = k.keysym.scancode;
     const key_info *key = sdl_to_key(sc);
     if (sc == FULLSCREEN_KEY) {
-        if (down && !k.repeat) {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        }
+        if (down && !k.repeat) fullscreen_.set(!fullscreen_.on());
         return;
     }
     if (is_screenshot_key(key)) {
@@ -289,8 +290,7 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     int w, h;
     if (options.scale) window_size(options.scale, options.square_pixels, w, h);
     else default_size(options, w, h);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window *window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);
     std::unique_ptr<Presenter> presenter = window ? Presenter::create(window, options.square_pixels) : nullptr;
@@ -304,7 +304,7 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     }
     for (int sig : SIGNALS) signal(sig, on_signal);
     watch_display(window);
-    return std::unique_ptr<Window>(new SdlWindow(window, std::move(presenter), events));
+    return std::unique_ptr<Window>(new SdlWindow(window, std::move(presenter), events, options.fullscreen));
 }
 
 }  // namespace host

@@ -44,13 +44,14 @@ headless_script() {
     echo "$((frame + 100)) end"
 }
 
-# xvfb_session: a scratch directory ($work) and an Xvfb on a free display,
-# both gone on exit, along with the process in $CHILD_PID if one is set.
+# xvfb_session [WIDTHxHEIGHT]: a scratch directory ($work) and an Xvfb on a
+# free display, both gone on exit, along with the process in $CHILD_PID if one
+# is set.
 xvfb_session() {
     work=$(mktemp -d)
     CHILD_PID=
     trap end_xvfb_session EXIT
-    start_xvfb
+    start_xvfb "$@"
 }
 
 end_xvfb_session() {
@@ -59,12 +60,13 @@ end_xvfb_session() {
     rm -rf "$work"
 }
 
-# Starts an Xvfb on a free display; sets DISPLAY and XVFB_PID.
+# start_xvfb [WIDTHxHEIGHT]: an Xvfb on a free display, its screen 1280x1024
+# unless given; sets DISPLAY and XVFB_PID.
 start_xvfb() {
     local fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     local number
     read -r -t 10 number <"$fifo" || { rm -f "$fifo"; skip "Xvfb does not start"; }

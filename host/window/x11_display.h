@@ -1,0 +1,23 @@
+// What the window asks the X server itself, where SDL does not say: whether
+// the display has a GPU for SDL's renderer, and whether a window manager runs.
+#ifndef HOST_WINDOW_X11_DISPLAY_H
+#define HOST_WINDOW_X11_DISPLAY_H
+
+#include <SDL2/SDL.h>
+
+namespace host {
+
+// Asked without opening a renderer: a renderer on a display without a GPU is
+// a software rasteriser (llvmpipe under Xvfb or VNC), which costs more than
+// drawing the picture ourselves and holds tens of megabytes of driver for
+// nothing. On X11: the server offers direct rendering (DRI3 or DRI2), which
+// Xvfb and VNC servers do not. Elsewhere: true, left to the renderer's report.
+bool display_has_gpu(SDL_Window *window);
+
+// On X11: a window manager that follows the EWMH (which SDL's fullscreen
+// asks) runs. Elsewhere: true.
+bool window_manager_runs(SDL_Window *window);
+
+}  // namespace host
+
+#endif
