@@ -1,9 +1,11 @@
 // The web build's figures, as a user meets them: the download (every file of
 // the page gzipped, as a static host sends it), the CPU of chromium's
 // processes on the menu beside the same chromium on a blank page, both
-// running side by side through the same seconds, the emulated frame rate over
-// those seconds, and the time from a key event to the drawing of the frame that
-// shows its effect (Down on the tutorial, where nothing else changes).
+// running side by side through the same seconds (and, for scale, beside a
+// page that only changes a few lines of a canvas at every refresh, as the
+// menu's pulse does), the emulated frame rate over those seconds, and the time
+// from a key event to the drawing of the frame that shows its effect (Down on
+// the tutorial, where nothing else changes).
 //
 // usage: node bench/web/web_bench.mjs SITE [SECONDS]
 //   (after `npm ci --prefix tests/web` and a build of the web preset)
@@ -24,6 +26,12 @@ const GOALS = { downloadKB: 400, cpuPercent: 3, latencyMs: FRAME_MS + REFRESH_MS
 const KEY_PRESSES = 40;
 const TUTORIAL_KEYS = ["End", "ArrowDown", "ArrowDown", "ArrowDown", "Enter"];
 const HOLD_MS = 60, BETWEEN_MS = 250;
+// A page that changes 16 lines of a 720x400 canvas at every refresh.
+const CANVAS_ONLY = `<body style="margin:0;background:#000"><canvas id=c width=720 height=400></canvas><script>
+  const x = c.getContext("2d"), d = new ImageData(720, 16), pixels = new Uint32Array(d.data.buffer);
+  let v = 0;
+  (function f() { pixels.fill(0xff000000 | (v = (v + 1) & 255)); x.putImageData(d, 0, 192); requestAnimationFrame(f); })();
+</script>`;
 const TICKS_PER_SECOND = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
 
 function downloadBytes() {
@@ -77,30 +85,34 @@ async function keyLatency(browser, url) {
 const { url, stop } = await serve(site);
 const blank = await launch();
 const viewer = await launch();
-if (!blank.browser || !viewer.browser) {
-  console.log(`skipped: ${blank.reason || viewer.reason}`);
+const canvas = await launch();
+if (!blank.browser || !viewer.browser || !canvas.browser) {
+  console.log(`skipped: ${blank.reason || viewer.reason || canvas.reason}`);
   process.exit(0);
 }
 const blankPage = await blank.browser.newPage();
 await blankPage.setViewport(VIEWPORT);
 await blankPage.goto("about:blank");
+const canvasPage = await canvas.browser.newPage();
+await canvasPage.setViewport(VIEWPORT);
+await canvasPage.setContent(CANVAS_ONLY);
 const menu = await openViewer(viewer.browser, url, VIEWPORT);
 await sleep(1000);
 
 const stats = () => menu.evaluate(() => ({ number: duskPage.stats.frameNumber, at: duskPage.stats.latchedAt }));
-const blankPid = blank.browser.process().pid, viewerPid = viewer.browser.process().pid;
-const t0 = performance.now(), blank0 = treeTicks(blankPid), viewer0 = treeTicks(viewerPid), f0 = await stats();
+const pids = [blank, viewer, canvas].map(b => b.browser.process().pid);
+const t0 = performance.now(), ticks0 = pids.map(treeTicks), f0 = await stats();
 await sleep(seconds * 1000);
-const t1 = performance.now(), blank1 = treeTicks(blankPid), viewer1 = treeTicks(viewerPid), f1 = await stats();
+const t1 = performance.now(), ticks1 = pids.map(treeTicks), f1 = await stats();
 const wall = (t1 - t0) / 1000;
-const cpu = ticks => 100 * ticks / TICKS_PER_SECOND / wall;
-const blankCpu = cpu(blank1 - blank0), viewerCpu = cpu(viewer1 - viewer0);
+const [blankCpu, viewerCpu, canvasCpu] = pids.map((_, i) => 100 * (ticks1[i] - ticks0[i]) / TICKS_PER_SECOND / wall);
 const rate = (f1.number - f0.number) / ((f1.at - f0.at) / 1000);
 await menu.close();
 
 const latency = await keyLatency(viewer.browser, url);
 await blank.close();
 await viewer.close();
+await canvas.close();
 stop();
 
 const size = downloadBytes();
@@ -110,7 +122,8 @@ const rows = [
   ["download, gzipped (HTML, CSS, JS, WASM)", `${(size.gzipped / 1024).toFixed(1)} KB (raw ${(size.raw / 1024).toFixed(1)} KB)`,
     `at most ${GOALS.downloadKB} KB`, size.gzipped / 1024 <= GOALS.downloadKB],
   [`CPU on the menu beside a blank page, ${seconds} s`,
-    `${(viewerCpu - blankCpu).toFixed(1)}% of a core (menu ${viewerCpu.toFixed(1)}%, blank ${blankCpu.toFixed(1)}%)`,
+    `${(viewerCpu - blankCpu).toFixed(1)}% of a core (menu ${viewerCpu.toFixed(1)}%, blank ${blankCpu.toFixed(1)}%; ` +
+    `a page changing 16 canvas lines a refresh ${(canvasCpu - blankCpu).toFixed(1)}% beside the blank)`,
     `at most ${GOALS.cpuPercent}%`, viewerCpu - blankCpu <= GOALS.cpuPercent],
   [`emulated frames a second over ${seconds} s`, `${rate.toFixed(3)} (${((rate / FRAME_HZ - 1) * 100).toFixed(3)}%)`,
     "70.086 within 0.5%", Math.abs(rate / FRAME_HZ - 1) < 0.005],

@@ -172,7 +172,16 @@ const duskPage = (() => {
     screenCtx.putImageData(scaled, 0, 0, 0, first * k, scaledWidth, (last - first) * k);
   }
 
-  function present(now) {
+  // Before each refresh the machine is woken to catch up with the clock, so
+  // that a frame it should have latched by now is latched, and shown in this
+  // refresh, however late the browser ran its timer; it runs between the two
+  // callbacks.
+  function catchUp() {
+    requestAnimationFrame(catchUp);
+    endSleep(0);
+  }
+
+  function present() {
     requestAnimationFrame(present);
     if (!image || dirtyFirst >= dirtyLast) return;
     draw(dirtyFirst, dirtyLast);
@@ -191,6 +200,7 @@ const duskPage = (() => {
     squareBox.blur();  // keys are the program's again
     relayout();
   });
+  requestAnimationFrame(catchUp);
   requestAnimationFrame(present);
 
   // ---- the end of a run
