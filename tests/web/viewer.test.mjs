@@ -262,6 +262,32 @@ browserTest("Esc on the menu ends with status 18 and the 20 bytes shown", async 
   await page.waitForFunction(latched => duskPage.stats.latched > latched + 10, {}, await page.evaluate(() => duskPage.stats.latched));
 });
 
+browserTest("Ctrl-F9 switches the PC off, and the run starts again", async page => {
+  await page.keyboard.down("Control");
+  await tap(page, "F9");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => duskPage.stats.state === "ended", { timeout: 5000 });
+  assert.equal(await page.$eval("#status", e => e.textContent), "The PC was switched off.");
+  assert.equal(await page.$eval("#bytes", e => e.textContent), "0 bytes: ");
+  await page.click("#again");
+  await page.waitForFunction(latched => duskPage.stats.latched > latched + 10, {}, await page.evaluate(() => duskPage.stats.latched));
+});
+
+browserTest("a hidden page stops the machine, which goes on from where it stood", async page => {
+  const before = await stats(page);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await sleep(1000);
+  const hidden = await page.evaluate(() => ({ hidden: document.hidden, frame: duskPage.stats.frameNumber }));
+  await page.bringToFront();
+  await other.close();
+  await sleep(300);
+  const after = await stats(page);
+  assert.ok(hidden.hidden, "the page is not hidden behind the other tab");
+  assert.ok(hidden.frame - before.frameNumber < FRAME_HZ / 2, `${hidden.frame - before.frameNumber} frames while hidden`);
+  assert.ok(after.frameNumber - hidden.frame < FRAME_HZ, `${after.frameNumber - hidden.frame} frames in 0.3 s after`);
+});
+
 browserTest("the emulated frame rate over 10 s of the real clock is 70.086 within 0.5%", async page => {
   await sleep(500);
   const a = await stats(page);
