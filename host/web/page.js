@@ -9,6 +9,7 @@ const duskPage = (() => {
   const WIDTH = 720, HEIGHT = 400;          // the picture, in pixels
   const MONITOR_ASPECT = 4 / 3;             // a VGA monitor's picture
   const MAX_PRESCALE = 6;                   // the integer upscale's limit
+  const KEY_BYTES_MS = 5;                   // a key's bytes reach the program within this
   // The events web_main.cpp reads, and its bit for Ctrl held.
   const KEY_DOWN = 1, KEY_UP = 2, FOCUS_LOST = 3, SWITCH_OFF = 4, CTRL_HELD = 8;
   // Keys the program reads, whose own meaning in the browser is suppressed.
@@ -61,12 +62,18 @@ const duskPage = (() => {
 
   turn.port1.onmessage = () => endSleep(0);
 
+  // For a moment after a key event the sleeps are message turns, on time to
+  // a fraction of a millisecond: the keyboard sends a byte a millisecond, and
+  // a late timer could hold a key's second byte past the program's look.
+  let keysUntil = 0;
+
   function sleep(ms) {
     if (events.length) return 1;
     return new Promise(resolve => {
       resume = resolve;
       wake = () => endSleep(1);
-      if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
+      if (ms >= 0 && performance.now() < keysUntil) turn.port2.postMessage(0);
+      else if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
     });
   }
 
@@ -77,6 +84,7 @@ const duskPage = (() => {
     if (e.code === "F11") return;  // the browser's full screen
     if (PROGRAM_KEYS.has(e.code) && !e.altKey && !e.metaKey) e.preventDefault();
     if (kind === KEY_DOWN) stats.lastKeyAt = e.timeStamp;
+    keysUntil = performance.now() + KEY_BYTES_MS;
     queue(kind | (e.ctrlKey ? CTRL_HELD : 0), e.code);
   }
 
@@ -215,7 +223,7 @@ const duskPage = (() => {
     document.getElementById("output").textContent = new TextDecoder("latin1").decode(bytes);
     document.getElementById("bytes").textContent = bytes.length + " bytes: " +
       Array.from(bytes, b => b.toString(16).padStart(2, "0")).join(" ");
-    document.getElementById("status").textContent =
+    document.getElementById("status").textContent =  // below 0: switched off
       status < 0 ? "The PC was switched off." : "Exit status " + status + ".";
     ended.hidden = false;
     again.focus();

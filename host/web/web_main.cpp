@@ -54,11 +54,11 @@ public:
         return clock().now();
     }
 
+private:
     void release_all() {
         while (!held_.empty()) send(held_.back(), true);
     }
 
-private:
     void take_events() {
         char code[MAX_CODE];
         for (int event; (event = page_next_event(code, MAX_CODE)) != NO_EVENT;) {
@@ -105,7 +105,7 @@ int main() {
     for (;;) {
         host::BrowserFrontEnd front_end;
         const host::Session session = host::run_session(front_end);
-        const int status = session.powered_off ? -1 : session.exit_status;
+        const int status = session.powered_off ? emu::RUN_POWERED_OFF : session.exit_status;
         host::page_ended(session.stdout_bytes.data(), int(session.stdout_bytes.size()), status);
         host::page_wait_restart();
     }
