@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include "pc/emu/clock.h"
@@ -51,6 +52,9 @@ struct FloodCase {
     Bytes typed;  // in one go
     Bytes expected;
 };
+
+// Named by its case alone, not by its bytes, in test lists and failures.
+void PrintTo(const FloodCase &c, std::ostream *out) { *out << c.name; }
 
 class KeyboardFlood : public ::testing::TestWithParam<FloodCase> {};
 
