@@ -66,12 +66,14 @@ const duskPage = (() => {
   // a fraction of a millisecond: the keyboard sends a byte a millisecond, and
   // a late timer could hold a key's second byte past the program's look.
   let keysUntil = 0;
+  let deadline = Infinity;  // of the pending sleep
 
   function sleep(ms) {
     if (events.length) return 1;
     return new Promise(resolve => {
       resume = resolve;
       wake = () => endSleep(1);
+      deadline = ms < 0 ? Infinity : performance.now() + ms;
       if (ms >= 0 && performance.now() < keysUntil) turn.port2.postMessage(0);
       else if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
     });
@@ -180,13 +182,13 @@ const duskPage = (() => {
     screenCtx.putImageData(scaled, 0, 0, 0, first * k, scaledWidth, (last - first) * k);
   }
 
-  // Before each refresh the machine is woken to catch up with the clock, so
-  // that a frame it should have latched by now is latched, and shown in this
-  // refresh, however late the browser ran its timer; it runs between the two
-  // callbacks.
+  // Before each refresh a machine whose sleep is over is woken to catch up
+  // with the clock, so that a frame it should have latched by now is latched,
+  // and shown in this refresh, however late the browser runs its timer; it
+  // runs between the two callbacks.
   function catchUp() {
     requestAnimationFrame(catchUp);
-    endSleep(0);
+    if (performance.now() >= deadline) endSleep(0);
   }
 
   function present() {
