@@ -4,11 +4,10 @@
 // its own refresh; the page's key events come back as scan-code bytes.
 #include <emscripten.h>
 
-#include <algorithm>
 #include <chrono>
-#include <vector>
 
 #include "code_keymap.h"
+#include "host/keys/held_keys.h"
 #include "host/run/power_key.h"
 #include "host/run/session.h"
 #include "pc/emu/picture.h"
@@ -56,7 +55,7 @@ public:
 
 private:
     void release_all() {
-        while (!held_.empty()) send(held_.back(), true);
+        while (const key_info *key = held_.any()) send(key, true);
     }
 
     void take_events() {
@@ -80,20 +79,14 @@ private:
             std::chrono::duration<double, std::milli>(ms)));
     }
 
-    // A release goes on only where its press did; a repeat is a make code again.
     void send(const key_info *key, bool release) {
         if (!key) return;
-        auto it = std::find(held_.begin(), held_.end(), key);
-        if (release && it == held_.end()) return;
-        if (release) held_.erase(it);
-        else if (it == held_.end()) held_.push_back(key);
-        const uint8_t *bytes = release ? key->break_codes : key->make;
-        const size_t n = release ? key->break_length : key->make_length;
-        if (n) machine().key_bytes(bytes, n);
+        const KeyBytes out = release ? held_.release(key) : held_.press(key);
+        if (out.count) machine().key_bytes(out.bytes, out.count);
     }
 
     emu::PicturePainter painter_;
-    std::vector<const key_info *> held_;  // keys passed on as down
+    HeldKeys held_;
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/keys/held_keys.h"
 #include "host/run/exit_status.h"
 #include "host/run/power_key.h"
 #include "host/run/screenshot.h"
@@ -139,7 +140,7 @@ private:
     bool have_picture_ = false;
     emu::PicturePainter painter_;
     int keys_fd_ = -1;                       // write end of the key pipe
-    std::vector<const key_info *> held_;  // keys passed on as down
+    HeldKeys held_;
     bool done_ = false;
     uint64_t notice_ends_ = 0;  // the frame that puts the plain title back; 0: none
 };
@@ -205,18 +206,13 @@ void SdlWindow::key(const SDL_KeyboardEvent &k) {
 }
 
 void SdlWindow::send(const key_info *key, bool release) {
-    if (!key || keys_fd_ < 0) return;
-    auto it = std::find(held_.begin(), held_.end(), key);
-    if (release && it == held_.end()) return;  // its press went elsewhere
-    if (release) held_.erase(it);
-    else if (it == held_.end()) held_.push_back(key);
-    const uint8_t *bytes = release ? key->break_codes : key->make;
-    const size_t n = release ? key->break_length : key->make_length;
-    if (n && write(keys_fd_, bytes, n) < 0) switch_off();
+    if (!key) return;
+    const KeyBytes out = release ? held_.release(key) : held_.press(key);
+    if (keys_fd_ >= 0 && out.count && write(keys_fd_, out.bytes, out.count) < 0) switch_off();
 }
 
 void SdlWindow::release_all() {
-    while (!held_.empty()) send(held_.back(), true);
+    while (const key_info *key = held_.any()) send(key, true);
 }
 
 void SdlWindow::switch_off() {

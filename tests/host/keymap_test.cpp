@@ -1,11 +1,14 @@
-// The window's and the terminal's keys as the bytes the PC keyboard sends.
+// The window's, the terminal's and the web page's keys as the bytes the PC
+// keyboard sends, and the keys a front end holds.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "host/keys/held_keys.h"
 #include "host/terminal/key_feed.h"
 #include "host/terminal/term_input.h"
 #include "pc/emu/clock.h"
+#include "host/web/code_keymap.h"
 #include "host/window/sdl_keymap.h"
 
 namespace host {
@@ -67,6 +70,63 @@ TEST(SdlKeymap, KeysSendTheirSet1Bytes) {
 TEST(SdlKeymap, OutOfRangeScancodesAreNoKey) {
     EXPECT_EQ(sdl_to_key(SDL_Scancode(-1)), nullptr);
     EXPECT_EQ(sdl_to_key(SDL_NUM_SCANCODES), nullptr);
+}
+
+struct CodeCase {
+    const char *code;  // KeyboardEvent.code
+    Bytes press, release;
+};
+
+// The keys the program reads by their place on the page's keyboard, and a few
+// it does not.
+const CodeCase CODE_CASES[] = {
+    {"Escape", {0x01}, {0x81}},
+    {"Tab", {0x0F}, {0x8F}},
+    {"Enter", {0x1C}, {0x9C}},
+    {"NumpadEnter", {0xE0, 0x1C}, {0xE0, 0x9C}},
+    {"ArrowUp", {0xE0, 0x48}, {0xE0, 0xC8}},
+    {"ArrowDown", {0xE0, 0x50}, {0xE0, 0xD0}},
+    {"ArrowLeft", {0xE0, 0x4B}, {0xE0, 0xCB}},
+    {"ArrowRight", {0xE0, 0x4D}, {0xE0, 0xCD}},
+    {"Home", {0xE0, 0x47}, {0xE0, 0xC7}},
+    {"End", {0xE0, 0x4F}, {0xE0, 0xCF}},
+    {"PageUp", {0xE0, 0x49}, {0xE0, 0xC9}},
+    {"PageDown", {0xE0, 0x51}, {0xE0, 0xD1}},
+    {"Numpad8", {0x48}, {0xC8}},
+    {"Numpad3", {0x51}, {0xD1}},
+    {"ControlRight", {0xE0, 0x1D}, {0xE0, 0x9D}},
+    {"IntlBackslash", {0x56}, {0xD6}},
+    {"KeyA", {0x1E}, {0x9E}},
+    {"F9", {0x43}, {0xC3}},
+    {"Pause", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5}, {}},
+    {"F13", {}, {}},
+    {"MetaLeft", {}, {}},
+    {"", {}, {}},
+};
+
+TEST(CodeKeymap, KeysSendTheirSet1Bytes) {
+    for (const CodeCase &c : CODE_CASES) {
+        const key_info *key = code_to_key(c.code);
+        EXPECT_EQ(bytes_of(key, false), c.press) << c.code;
+        EXPECT_EQ(bytes_of(key, true), c.release) << c.code;
+    }
+}
+
+Bytes sent(KeyBytes out) { return Bytes(out.bytes, out.bytes + out.count); }
+
+TEST(HeldKeys, AReleaseGoesOnlyWhereItsPressWentAndRepeatsAreMakeCodes) {
+    const key_info *down = find_key("grey-down"), *enter = find_key("enter");
+    HeldKeys held;
+    EXPECT_EQ(sent(held.release(down)), Bytes{}) << "a release whose press went elsewhere";
+    EXPECT_EQ(held.any(), nullptr);
+    EXPECT_EQ(sent(held.press(down)), (Bytes{0xE0, 0x50}));
+    EXPECT_EQ(sent(held.press(down)), (Bytes{0xE0, 0x50})) << "a repeat";
+    EXPECT_EQ(sent(held.press(enter)), Bytes{0x1C});
+    EXPECT_EQ(sent(held.release(down)), (Bytes{0xE0, 0xD0}));
+    EXPECT_EQ(sent(held.release(down)), Bytes{}) << "held once however often repeated";
+    EXPECT_EQ(held.any(), enter);
+    EXPECT_EQ(sent(held.release(enter)), Bytes{0x9C});
+    EXPECT_EQ(held.any(), nullptr);
 }
 
 struct TermCase {
