@@ -79,6 +79,7 @@ x_tap() {
     for key in "$@"; do xdotool keydown "$key"; sleep $HOLD; xdotool keyup "$key"; sleep $GAP; done
 }
 x_scroll() { # CYCLES
+    local i key
     for ((i = 0; i < $1; i++)); do
         for key in Down Up; do xdotool keydown $key; sleep $SCROLL_HOLD; xdotool keyup $key; done
     done
@@ -92,7 +93,7 @@ term_tap() {
     done
 }
 term_scroll() { # CYCLES
-    local steps i key
+    local steps c i key
     steps=$(awk -v h=$SCROLL_HOLD -v r=$TERMINAL_REPEAT 'BEGIN {print int(h / r)}')
     for ((c = 0; c < $1; c++)); do
         for key in Down Up; do
