@@ -166,7 +166,7 @@ void BM_PictureScaled(benchmark::State &state) {
     std::vector<uint32_t> surface(size_t(w) * size_t(h));
     host::SharpScaler scaler(w, h);
     for (auto _ : state) {
-        scaler.scale(picture.data(), {0, emu::PICTURE_HEIGHT}, surface.data(), w, true);
+        scaler.scale(picture.data(), {{0, emu::PICTURE_HEIGHT}, 0, emu::PICTURE_WIDTH}, surface.data(), w, true);
         benchmark::DoNotOptimize(surface[surface.size() - 1]);
     }
 }

@@ -33,10 +33,11 @@ public:
     }
 
     void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool) override {
-        const emu::RowRange rows = change.moved ? emu::RowRange{0, H} : change.rows;
-        if (!rows.empty()) {
-            const SDL_Rect part{0, rows.first, W, rows.last - rows.first};
-            SDL_UpdateTexture(texture_, &part, pixels + rows.first * W, W * PIXEL_BYTES);
+        const emu::PicturePainter::Change all{0, {0, H}, 0, W};
+        const emu::PicturePainter::Change &part = change.moved ? all : change;
+        if (!part.rows.empty() && part.left < part.right) {
+            const SDL_Rect rect{part.left, part.rows.first, part.right - part.left, part.rows.last - part.rows.first};
+            SDL_UpdateTexture(texture_, &rect, pixels + rect.y * W + rect.x, W * PIXEL_BYTES);
             enlarged_stale_ = true;
         }
         int w = 0, h = 0;
@@ -100,19 +101,20 @@ public:
         rect_ = r;
         if (r.w == 0 || r.h == 0) return;
         if (!scaler_ || scaler_->width() != r.w || scaler_->height() != r.h) scaler_.reset(new SharpScaler(r.w, r.h));
-        emu::RowRange rows = change.rows;
+        Area area{change.rows, change.left, change.right};
         const bool moved = change.moved && !full && move(surface, change.moved);
-        if (full || (change.moved && !moved)) rows = {0, H};
-        if (rows.empty()) return;
-        emu::RowRange lines = draw(surface, pixels, rows);
+        if (full || (change.moved && !moved)) area = {{0, H}, 0, W};
+        if (area.empty()) return;
+        Area written = draw(surface, pixels, area);
         if (full) {
             black_borders(surface);
             SDL_UpdateWindowSurface(window_);
             return;
         }
-        if (moved) lines = {0, r.h};
-        const SDL_Rect changed{r.x, r.y + lines.first, r.w, lines.last - lines.first};
-        if (!lines.empty()) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+        if (moved) written = {{0, r.h}, 0, r.w};
+        const SDL_Rect changed{r.x + written.left, r.y + written.rows.first, written.right - written.left,
+                               written.rows.last - written.rows.first};
+        if (!written.empty()) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
     const char *kind() const override { return "surface"; }
 
@@ -120,7 +122,7 @@ private:
     // Straight into the surface where its pixels are 32-bit with red and blue
     // in either order; through a staging surface in the picture's order and
     // SDL's conversion otherwise.
-    emu::RowRange draw(SDL_Surface *surface, const uint32_t *pixels, emu::RowRange rows) {
+    Area draw(SDL_Surface *surface, const uint32_t *pixels, const Area &area) {
         const Uint32 format = surface->format->format;
         const bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
         const bool blue_first = little && (format == SDL_PIXELFORMAT_XRGB8888 || format == SDL_PIXELFORMAT_ARGB8888);
@@ -129,21 +131,22 @@ private:
             if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {};
             const int pitch = surface->pitch / PIXEL_BYTES;
             uint32_t *at = static_cast<uint32_t *>(surface->pixels) + rect_.y * pitch + rect_.x;
-            const emu::RowRange lines = scaler_->scale(pixels, rows, at, pitch, blue_first);
+            const Area written = scaler_->scale(pixels, area, at, pitch, blue_first);
             if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-            return lines;
+            return written;
         }
         if (!staging_ || staging_->w != rect_.w || staging_->h != rect_.h) {
             SDL_FreeSurface(staging_);
             staging_ = SDL_CreateRGBSurfaceWithFormat(0, rect_.w, rect_.h, 32, SDL_PIXELFORMAT_RGBA32);
             if (!staging_) return {};
         }
-        const emu::RowRange lines =
-            scaler_->scale(pixels, rows, static_cast<uint32_t *>(staging_->pixels), staging_->pitch / PIXEL_BYTES, false);
-        SDL_Rect from{0, lines.first, rect_.w, lines.last - lines.first};
-        SDL_Rect to{rect_.x, rect_.y + lines.first, rect_.w, from.h};
+        const Area written =
+            scaler_->scale(pixels, area, static_cast<uint32_t *>(staging_->pixels), staging_->pitch / PIXEL_BYTES, false);
+        SDL_Rect from{written.left, written.rows.first, written.right - written.left,
+                      written.rows.last - written.rows.first};
+        SDL_Rect to{rect_.x + from.x, rect_.y + from.y, from.w, from.h};
         SDL_BlitSurface(staging_, &from, surface, &to);
-        return lines;
+        return written;
     }
 
     // The scaled picture moved with the picture, where a line's move is a

@@ -76,21 +76,21 @@ SharpScaler::SharpScaler(int width, int height)
 }
 
 template <bool SWAP>
-void SharpScaler::scale_line(const uint32_t *src, uint32_t *dst) const {
+void SharpScaler::scale_line(const uint32_t *src, uint32_t *dst, int left, int right) const {
     const uint16_t *index = columns_.index.data();
     const uint32_t *weight = column_weights_.data();
-    for (int x = 0; x < width_; x += VECTOR_PIXELS) {
+    for (int x = left; x < right; x += VECTOR_PIXELS) {
         const uint16_t *i = index + x;
         const Pixels4 a{src[i[0]], src[i[1]], src[i[2]], src[i[3]]};
         const Pixels4 b{src[i[0] + 1], src[i[1] + 1], src[i[2] + 1], src[i[3] + 1]};
         Pixels4 p = mix(a, b, Halves8(load(weight + x)));
         if (SWAP) p = swap_red_blue(p);
-        if (x + VECTOR_PIXELS <= width_) {
+        if (x + VECTOR_PIXELS <= right) {
             store(dst + x, p);
         } else {
             uint32_t last[VECTOR_PIXELS];
             store(last, p);
-            std::memcpy(dst + x, last, sizeof(uint32_t) * size_t(width_ - x));
+            std::memcpy(dst + x, last, sizeof(uint32_t) * size_t(right - x));
         }
     }
 }
@@ -100,8 +100,24 @@ void SharpScaler::mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t) {
     for (int x = 0; x < W; x += VECTOR_PIXELS) store(blended_ + x, mix(load(a + x), load(b + x), weight));
 }
 
-emu::RowRange SharpScaler::scale(const uint32_t *src, emu::RowRange rows, uint32_t *dst, int pitch,
-                                 bool swap_red_blue) {
+void SharpScaler::target_columns(int left, int right, int &first, int &end) const {
+    first = width_;
+    end = 0;
+    for (int x = 0; x < width_; ++x) {
+        const int i = columns_.index[x], t = columns_.weight[x];
+        const bool shows = (t < int(FULL_WEIGHT) && i >= left && i < right) || (t > 0 && i + 1 >= left && i + 1 < right);
+        if (!shows) continue;
+        first = std::min(first, x);
+        end = x + 1;
+    }
+    first -= first % VECTOR_PIXELS;
+}
+
+Area SharpScaler::scale(const uint32_t *src, const Area &changed, uint32_t *dst, int pitch, bool swap_red_blue) {
+    const emu::RowRange &rows = changed.rows;
+    int left, right;
+    target_columns(changed.left, changed.right, left, right);
+    if (left >= right) return {};
     emu::RowRange written{height_, 0};
     int copied_from = -1;  // the source line the last target line shows alone
     for (int y = 0; y < height_; ++y) {
@@ -115,20 +131,21 @@ emu::RowRange SharpScaler::scale(const uint32_t *src, emu::RowRange rows, uint32
         uint32_t *out = dst + size_t(y) * size_t(pitch);
         const uint32_t *from = src + line * W;
         if (t == 0 && line == copied_from) {
-            std::memcpy(out, out - pitch, sizeof(uint32_t) * size_t(width_));
+            std::memcpy(out + left, out + left - pitch, sizeof(uint32_t) * size_t(right - left));
         } else {
             if (t) {
                 mix_lines(from, from + W, t);
                 from = blended_;
             }
-            if (swap_red_blue) scale_line<true>(from, out);
-            else scale_line<false>(from, out);
+            if (swap_red_blue) scale_line<true>(from, out, left, right);
+            else scale_line<false>(from, out, left, right);
         }
         copied_from = t == 0 ? line : -1;
         written.first = std::min(written.first, y);
         written.last = y + 1;
     }
-    return written.empty() ? emu::RowRange{} : written;
+    if (written.empty()) return {};
+    return {written, left, right};
 }
 
 }  // namespace host

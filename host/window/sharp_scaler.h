@@ -23,6 +23,13 @@ ScaleAxis sharp_axis(int source, int target);
 
 constexpr uint32_t FULL_WEIGHT = 256;
 
+// A part of a picture: lines rows.first to rows.last - 1, columns left to right - 1.
+struct Area {
+    emu::RowRange rows;
+    int left = 0, right = 0;
+    bool empty() const { return rows.empty() || left >= right; }
+};
+
 class SharpScaler {
 public:
     // The picture (emu::PicturePainter's pixels) to width x height.
@@ -30,15 +37,17 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    // Writes the target lines that show source lines `rows` into dst, a line
-    // every `pitch` pixels; returns the target lines written. The target's
+    // Writes the target pixels that show source area `changed` into dst, a
+    // line every `pitch` pixels; returns the target area written. The target's
     // bytes are the source's (red, green, blue, 255) or, with swap_red_blue,
     // blue, green, red, 255 (SDL's XRGB8888 and ARGB8888 on a little-endian host).
-    emu::RowRange scale(const uint32_t *src, emu::RowRange rows, uint32_t *dst, int pitch, bool swap_red_blue);
+    Area scale(const uint32_t *src, const Area &changed, uint32_t *dst, int pitch, bool swap_red_blue);
 
 private:
     template <bool SWAP>
-    void scale_line(const uint32_t *src, uint32_t *dst) const;
+    void scale_line(const uint32_t *src, uint32_t *dst, int left, int right) const;
+    // The target columns that show source columns left to right - 1, from a whole vector on.
+    void target_columns(int left, int right, int &first, int &end) const;
     void mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t);  // into blended_
 
     int width_, height_;

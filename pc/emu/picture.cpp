@@ -178,7 +178,9 @@ struct PicturePainter::State {
         if (step.lines) move(f, now, step);
         else if (!painted || !(now == look)) mark_all(now);
         else mark_changes(f, now, colours_now);
-        change = {step.lines, paint(f, now, *font, colours_now)};
+        change = {step.lines, {}, W, 0};  // paint widens the columns
+        change.rows = paint(f, now, *font, colours_now);
+        if (change.rows.empty()) change.left = change.right = 0;
         const RowRange rows = step.lines ? RowRange{0, H} : change.rows;
         painted = true;
         last = f;
@@ -330,6 +332,10 @@ private:
                     const PaintCell cell = paint_cell(now, colours_now, blinked_off, cell_at(f, row, col));
                     const bool cursor = cursor_now.row == row && cursor_now.col == col;
                     const int x = col * CELL_WIDTH - now.shift;
+                    if (x < W && x + CELL_WIDTH > 0) {
+                        change.left = std::min(change.left, std::max(0, x));
+                        change.right = std::max(change.right, std::min(W, x + CELL_WIDTH));
+                    }
                     if (!cursor && !cell.hidden && x >= 0 && x + CELL_WIDTH <= W) {
                         for (int y = y0; y < y1; ++y) {  // the usual cell, in a loop of its own
                             const uint8_t glyph = glyph_row(font, cell.character, y - top, now.height);

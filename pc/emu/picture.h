@@ -30,10 +30,12 @@ class PicturePainter {
 public:
     // What the last update did, for a front end that keeps a picture of its
     // own (a scaled one): the picture before it moved up by `moved` lines
-    // (down when negative; 0: not moved), then `rows` were painted over it.
+    // (down when negative; 0: not moved), then columns left to right - 1 of
+    // `rows` were painted over it.
     struct Change {
         int moved = 0;
         RowRange rows;
+        int left = 0, right = PICTURE_WIDTH;
     };
 
     PicturePainter();

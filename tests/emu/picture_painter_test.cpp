@@ -50,6 +50,7 @@ struct Step {
     const char *what;
     std::function<void(Frame &)> change;
     std::optional<RowRange> reported;  // the lines to be reported, where only they can change
+    std::optional<RowRange> columns = std::nullopt;  // and the columns painted, where only they can change
 };
 
 TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsReported) {
@@ -59,8 +60,8 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
         {"the same again", [](Frame &) {}, RowRange{}},
         {"the pulse: DAC entry 60", [](Frame &f) { f.dac[60][0] = 17; }, std::nullopt},
         {"a colour nothing shows", [](Frame &f) { f.dac[200][1] = 5; }, RowRange{}},
-        {"yellow, on one cell", [](Frame &f) { f.dac[62][2] = 9; }, rows_of(12, 1)},
-        {"a cell's text", [](Frame &f) { f.text[2 * (12 * 80 + 61)] = 'X'; }, rows_of(12, 1)},
+        {"yellow, on one cell", [](Frame &f) { f.dac[62][2] = 9; }, rows_of(12, 1), RowRange{61 * 9, 62 * 9}},
+        {"a cell's text", [](Frame &f) { f.text[2 * (12 * 80 + 61)] = 'X'; }, rows_of(12, 1), RowRange{61 * 9, 62 * 9}},
         {"two rows' text", [](Frame &f) { f.text[2 * (3 * 80)] = f.text[2 * (9 * 80 + 79)] = 0xDB; },
          rows_of(2, 8)},  // row 3's first cell is row 2's 81st, which panning brings in
         {"a half-row scroll", [](Frame &f) { f.preset_row_scan = 8; }, RowRange{0, H}},
@@ -99,14 +100,27 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
                 << step.what << ": pixel " << i % W << "," << i / W;
             ASSERT_EQ(bytes[4 * i + 3], 255) << step.what;
         }
+        const PicturePainter::Change &change = painter.last_change();
         for (int y = 0; y < H; ++y) {
-            if (y >= rows.first && y < rows.last) continue;
-            ASSERT_EQ(std::memcmp(before.get() + y * W, painter.pixels() + y * W, sizeof(uint32_t) * W), 0)
-                << step.what << ": line " << y << " changed but was not reported";
+            for (int x = 0; x < W; ++x) {
+                const bool painted = change.moved || (y >= change.rows.first && y < change.rows.last &&
+                                                      x >= change.left && x < change.right);
+                if (painted) continue;
+                ASSERT_EQ(before[y * W + x], painter.pixels()[y * W + x])
+                    << step.what << ": pixel " << x << "," << y << " changed but was not reported";
+            }
+        }
+        if (!change.moved) {
+            EXPECT_EQ(change.rows.first, rows.first) << step.what;
+            EXPECT_EQ(change.rows.last, rows.last) << step.what;
         }
         if (step.reported) {
             EXPECT_EQ(rows.first, step.reported->first) << step.what;
             EXPECT_EQ(rows.last, step.reported->last) << step.what;
+        }
+        if (step.columns) {
+            EXPECT_EQ(change.left, step.columns->first) << step.what;
+            EXPECT_EQ(change.right, step.columns->last) << step.what;
         }
     }
 }

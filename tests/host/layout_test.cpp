@@ -108,9 +108,9 @@ struct Scaled {
     std::vector<uint32_t> pixels;
 };
 
-Scaled scale(const std::vector<uint32_t> &picture, int w, int h, emu::RowRange rows, bool swap) {
+Scaled scale(const std::vector<uint32_t> &picture, int w, int h, bool swap) {
     Scaled out{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
-    SharpScaler(w, h).scale(picture.data(), rows, out.pixels.data(), w, swap);
+    SharpScaler(w, h).scale(picture.data(), {{0, H}, 0, W}, out.pixels.data(), w, swap);
     return out;
 }
 
@@ -124,33 +124,41 @@ std::vector<uint32_t> test_picture() {
 TEST(SharpScaling, WholeMultiplesArePixelCopiesAndRedAndBlueSwapOnRequest) {
     const std::vector<uint32_t> picture = test_picture();
     for (int k : {1, 2, 3}) {
-        const Scaled s = scale(picture, W * k, H * k, {0, H}, false);
+        const Scaled s = scale(picture, W * k, H * k, false);
         for (int y = 0; y < s.h; ++y)
             for (int x = 0; x < s.w; ++x)
                 ASSERT_EQ(s.pixels[size_t(y) * s.w + x], picture[(y / k) * W + x / k]) << k << "x at " << x << "," << y;
     }
-    const Scaled swapped = scale(picture, W, H, {0, H}, true);
+    const Scaled swapped = scale(picture, W, H, true);
     EXPECT_EQ(picture[0], 0xFF5555FFu);
     EXPECT_EQ(swapped.pixels[0], 0xFFFF5555u);  // bytes blue, green, red, 255
 }
 
-TEST(SharpScaling, OnlyTheLinesShowingChangedRowsAreWrittenAndTheyEqualAWholeScaling) {
-    std::vector<uint32_t> picture = test_picture();
-    const emu::RowRange changed{100, 108};
-    for (int x = 0; x < W; ++x) picture[104 * W + x] = 0xFF00FF00u;
-    for (const auto &size : {std::pair{1066, 800}, std::pair{1024, 768}, std::pair{1440, 1080}}) {
+TEST(SharpScaling, ExactlyThePixelsShowingAChangedAreaAreWrittenAndTheyEqualAWholeScaling) {
+    const std::vector<uint32_t> before = test_picture();
+    std::vector<uint32_t> picture = before;
+    const Area changed{{100, 108}, 270, 279};  // a cell
+    for (int y = 100; y < 108; ++y)
+        for (int x = 270; x < 279; ++x) picture[y * W + x] = 0xFF00FF00u;
+    for (const auto &size : {std::pair{1066, 800}, std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{720, 400}}) {
         const int w = size.first, h = size.second;
-        const Scaled whole = scale(picture, w, h, {0, H}, false);
+        const Scaled whole = scale(picture, w, h, false), whole_before = scale(before, w, h, false);
         Scaled part{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
-        const emu::RowRange written = SharpScaler(w, h).scale(picture.data(), changed, part.pixels.data(), w, false);
-        const int top = 100 * h / H, bottom = (108 * h + H - 1) / H;
-        EXPECT_GE(written.first, top - 1) << w << "x" << h;
-        EXPECT_LE(written.last, bottom + 1) << w << "x" << h;
+        const Area written = SharpScaler(w, h).scale(picture.data(), changed, part.pixels.data(), w, false);
+        // The target pixels of the area, a pixel's blur either side, the left edge down to a whole vector.
+        EXPECT_GE(written.rows.first, 100 * h / H - 1) << w << "x" << h;
+        EXPECT_LE(written.rows.last, (108 * h + H - 1) / H + 1) << w << "x" << h;
+        EXPECT_GE(written.left, 270 * w / W - 1 - 3) << w << "x" << h;
+        EXPECT_LE(written.right, (279 * w + W - 1) / W + 1) << w << "x" << h;
         for (int y = 0; y < h; ++y) {
-            const bool inside = y >= written.first && y < written.last;
             for (int x = 0; x < w; ++x) {
-                const uint32_t p = part.pixels[size_t(y) * w + x];
-                ASSERT_EQ(p, inside ? whole.pixels[size_t(y) * w + x] : 0u) << w << "x" << h << " at " << x << "," << y;
+                const bool inside = y >= written.rows.first && y < written.rows.last && x >= written.left &&
+                                    x < written.right;
+                const size_t i = size_t(y) * w + x;
+                ASSERT_EQ(part.pixels[i], inside ? whole.pixels[i] : 0u) << w << "x" << h << " at " << x << "," << y;
+                if (!inside) {
+                    ASSERT_EQ(whole.pixels[i], whole_before.pixels[i]) << "changed, not written: " << x << "," << y;
+                }
             }
         }
     }
