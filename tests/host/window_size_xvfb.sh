@@ -2,9 +2,9 @@
 # The window's size under Xvfb on a 1366x768 and a 1920x1080 screen (no window
 # manager): it opens as large as is sharp and fits, its picture is the headless
 # runner's enlarged sharp (nearest neighbour to a whole multiple, then bilinear
-# down) to fill it in 4:3; F11 fills the screen, letterboxed on black, and F11
-# again gives the window back its size; a resized window fills with the
-# picture.
+# down) to fill it in 4:3, also after the page has glided down and back; F11
+# fills the screen, letterboxed on black, and F11 again gives the window back
+# its size; a resized window fills with the picture.
 # usage: window_size_xvfb.sh DUSK DUSK_HEADLESS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -64,6 +64,15 @@ check_screen() {
     done
     [[ $(size_of) == "$window" ]] || fail "the window opens at $(size_of), not $window"
     picture_is "$window+0+0" "the window at $window"
+
+    # Down held, then Up held back to the top: every step moved, the same picture.
+    xdotool keydown Down
+    sleep 1
+    xdotool keyup Down keydown Up
+    sleep 2
+    xdotool keyup Up
+    sleep 0.3
+    picture_is "$window+0+0" "the window scrolled down and back up"
 
     xdotool key F11
     wait_for 5 bash -c "[[ \$(xwininfo -id $WID | awk '/Width:/ {print \$2}') != ${window%x*} ]]"
