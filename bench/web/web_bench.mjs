@@ -1,11 +1,12 @@
 // The web build's figures, as a user meets them: the download (every file of
 // the page gzipped, as a static host sends it), the CPU of chromium's
 // processes on the menu beside the same chromium on a blank page, both
-// running side by side through the same seconds (and, for scale, beside a
-// page that only changes a few lines of a canvas at every refresh, as the
-// menu's pulse does), the emulated frame rate over those seconds, and the time
-// from a key event to the drawing of the frame that shows its effect (Down on
-// the tutorial, where nothing else changes).
+// running side by side through the same seconds (and, for the floor this
+// browser sets, beside a page that only changes a few lines of a canvas at
+// every refresh, as the menu's pulse does, and one that only runs an empty
+// requestAnimationFrame loop), the emulated frame rate over those seconds, and
+// the time from a key event to the drawing of the frame that shows its effect
+// (Down on the tutorial, where nothing else changes).
 //
 // usage: node bench/web/web_bench.mjs SITE [SECONDS]
 //   (after `npm ci --prefix tests/web` and a build of the web preset)
@@ -32,6 +33,7 @@ const CANVAS_ONLY = `<body style="margin:0;background:#000"><canvas id=c width=7
   let v = 0;
   (function f() { pixels.fill(0xff000000 | (v = (v + 1) & 255)); x.putImageData(d, 0, 192); requestAnimationFrame(f); })();
 </script>`;
+const REFRESH_ONLY = `<body><script>(function f() { requestAnimationFrame(f); })();</script>`;
 const TICKS_PER_SECOND = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }));
 
 function downloadBytes() {
@@ -86,8 +88,11 @@ const { url, stop } = await serve(site);
 const blank = await launch();
 const viewer = await launch();
 const canvas = await launch();
-if (!blank.browser || !viewer.browser || !canvas.browser) {
-  console.log(`skipped: ${blank.reason || viewer.reason || canvas.reason}`);
+const refresh = await launch();
+const browsers = [blank, viewer, canvas, refresh];
+const unable = browsers.find(b => !b.browser);
+if (unable) {
+  console.log(`skipped: ${unable.reason}`);
   process.exit(0);
 }
 const blankPage = await blank.browser.newPage();
@@ -96,39 +101,42 @@ await blankPage.goto("about:blank");
 const canvasPage = await canvas.browser.newPage();
 await canvasPage.setViewport(VIEWPORT);
 await canvasPage.setContent(CANVAS_ONLY);
+const refreshPage = await refresh.browser.newPage();
+await refreshPage.setViewport(VIEWPORT);
+await refreshPage.setContent(REFRESH_ONLY);
 const menu = await openViewer(viewer.browser, url, VIEWPORT);
 await sleep(1000);
 
 const stats = () => menu.evaluate(() => ({ number: duskPage.stats.frameNumber, at: duskPage.stats.latchedAt }));
-const pids = [blank, viewer, canvas].map(b => b.browser.process().pid);
+const pids = browsers.map(b => b.browser.process().pid);
 const t0 = performance.now(), ticks0 = pids.map(treeTicks), f0 = await stats();
 await sleep(seconds * 1000);
 const t1 = performance.now(), ticks1 = pids.map(treeTicks), f1 = await stats();
 const wall = (t1 - t0) / 1000;
-const [blankCpu, viewerCpu, canvasCpu] = pids.map((_, i) => 100 * (ticks1[i] - ticks0[i]) / TICKS_PER_SECOND / wall);
+const [blankCpu, viewerCpu, canvasCpu, refreshCpu] = pids.map((_, i) => 100 * (ticks1[i] - ticks0[i]) / TICKS_PER_SECOND / wall);
 const rate = (f1.number - f0.number) / ((f1.at - f0.at) / 1000);
 await menu.close();
 
 const latency = await keyLatency(viewer.browser, url);
-await blank.close();
-await viewer.close();
-await canvas.close();
+for (const b of browsers) await b.close();
 stop();
 
 const size = downloadBytes();
-const median = latency[Math.floor(latency.length / 2)];
+const quantile = q => latency[Math.min(latency.length - 1, Math.floor(q * latency.length))];
 const max = latency[latency.length - 1];
 const rows = [
   ["download, gzipped (HTML, CSS, JS, WASM)", `${(size.gzipped / 1024).toFixed(1)} KB (raw ${(size.raw / 1024).toFixed(1)} KB)`,
     `at most ${GOALS.downloadKB} KB`, size.gzipped / 1024 <= GOALS.downloadKB],
   [`CPU on the menu beside a blank page, ${seconds} s`,
     `${(viewerCpu - blankCpu).toFixed(1)}% of a core (menu ${viewerCpu.toFixed(1)}%, blank ${blankCpu.toFixed(1)}%; ` +
-    `a page changing 16 canvas lines a refresh ${(canvasCpu - blankCpu).toFixed(1)}% beside the blank)`,
+    `beside the blank, the floor: a page changing 16 canvas lines a refresh ${(canvasCpu - blankCpu).toFixed(1)}%, ` +
+    `an empty requestAnimationFrame loop ${(refreshCpu - blankCpu).toFixed(1)}%)`,
     `at most ${GOALS.cpuPercent}%`, viewerCpu - blankCpu <= GOALS.cpuPercent],
   [`emulated frames a second over ${seconds} s`, `${rate.toFixed(3)} (${((rate / FRAME_HZ - 1) * 100).toFixed(3)}%)`,
     "70.086 within 0.5%", Math.abs(rate / FRAME_HZ - 1) < 0.005],
   [`key event to the drawing of its frame, ${latency.length} Down presses`,
-    `min ${latency[0].toFixed(1)} ms, median ${median.toFixed(1)} ms, max ${max.toFixed(1)} ms`,
+    `min ${latency[0].toFixed(1)} ms, median ${quantile(0.5).toFixed(1)} ms, p90 ${quantile(0.9).toFixed(1)} ms, ` +
+    `max ${max.toFixed(1)} ms`,
     `at most ${GOALS.latencyMs.toFixed(1)} ms`, max <= GOALS.latencyMs],
 ];
 for (const [what, figure, goal, met] of rows) console.log(`${met ? "met " : "MISS"}  ${what}: ${figure} (goal ${goal})`);
