@@ -112,21 +112,24 @@ const duskPage = (() => {
   // ---- frames and their presentation
 
   let image = null;                 // the picture's pixels, in the machine's memory
-  let dirtyFirst = HEIGHT, dirtyLast = 0;
+  const dirty = { first: HEIGHT, last: 0, left: WIDTH, right: 0 };  // to draw
   let layout = null;
   let scaled = null;                // the upscaled picture, when k > 1
 
-  function frame(heap, pointer, first, last, number) {
+  function widen(first, last, left, right) {
+    dirty.first = Math.min(dirty.first, first);
+    dirty.last = Math.max(dirty.last, last);
+    dirty.left = Math.min(dirty.left, left);
+    dirty.right = Math.max(dirty.right, right);
+  }
+
+  function frame(heap, pointer, first, last, left, right, number) {
     if (!image || image.data.buffer !== heap.buffer || image.pointer !== pointer) {
       image = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
       image.pointer = pointer;
-      first = 0;
-      last = HEIGHT;
+      widen(0, HEIGHT, 0, WIDTH);
     }
-    if (first < last) {
-      dirtyFirst = Math.min(dirtyFirst, first);
-      dirtyLast = Math.max(dirtyLast, last);
-    }
+    if (first < last && left < right) widen(first, last, left, right);
     stats.latched++;
     stats.latchedAt = performance.now();
     stats.frameNumber = number;
@@ -157,29 +160,29 @@ const duskPage = (() => {
       width: width / ratio + "px", height: height / ratio + "px",
     });
     scaled = k === 1 ? null : new ImageData(WIDTH * k, HEIGHT * k);
-    dirtyFirst = 0;
-    dirtyLast = HEIGHT;
+    widen(0, HEIGHT, 0, WIDTH);
   }
 
-  // Lines first to last - 1 of the picture, each pixel made k x k.
-  function draw(first, last) {
+  // Lines first to last - 1, columns left to right - 1 of the picture, each
+  // pixel made k x k: a change's own band of the canvas, and no more, is new.
+  function draw({ first, last, left, right }) {
     const k = layout.k;
     if (!scaled) {
-      screenCtx.putImageData(image, 0, 0, 0, first, WIDTH, last - first);
+      screenCtx.putImageData(image, 0, 0, left, first, right - left, last - first);
       return;
     }
     const from = new Uint32Array(image.data.buffer, image.data.byteOffset, WIDTH * HEIGHT);
     const to = new Uint32Array(scaled.data.buffer);
     const scaledWidth = WIDTH * k;
     for (let y = first; y < last; ++y) {
-      const line = y * k * scaledWidth;
-      for (let i = y * WIDTH, end = i + WIDTH, o = line; i < end; ++i) {
+      const line = y * k * scaledWidth, start = line + left * k, end = line + right * k;
+      for (let i = y * WIDTH + left, o = start; o < end; ++i) {
         const pixel = from[i];
         for (let j = 0; j < k; ++j) to[o++] = pixel;
       }
-      for (let copy = 1; copy < k; ++copy) to.copyWithin(line + copy * scaledWidth, line, line + scaledWidth);
+      for (let copy = 1; copy < k; ++copy) to.copyWithin(start + copy * scaledWidth, start, end);
     }
-    screenCtx.putImageData(scaled, 0, 0, 0, first * k, scaledWidth, (last - first) * k);
+    screenCtx.putImageData(scaled, 0, 0, left * k, first * k, (right - left) * k, (last - first) * k);
   }
 
   // Before each refresh a machine whose sleep is over is woken to catch up
@@ -193,10 +196,9 @@ const duskPage = (() => {
 
   function present() {
     requestAnimationFrame(present);
-    if (!image || dirtyFirst >= dirtyLast) return;
-    draw(dirtyFirst, dirtyLast);
-    dirtyFirst = HEIGHT;
-    dirtyLast = 0;
+    if (!image || dirty.first >= dirty.last) return;
+    draw(dirty);
+    Object.assign(dirty, { first: HEIGHT, last: 0, left: WIDTH, right: 0 });
     stats.presentedNumber = stats.frameNumber;
     if (stats.lastKeyAt) {
       stats.keyToPresent.push(performance.now() - stats.lastKeyAt);

@@ -21,8 +21,9 @@ enum PageEvent { NO_EVENT = 0, KEY_DOWN = 1, KEY_UP = 2, FOCUS_LOST = 3, SWITCH_
 constexpr int MAX_CODE = 32;  // KeyboardEvent.code, with room to spare
 constexpr int CTRL_HELD = 8;  // bit of the event kind: Ctrl was down
 
-EM_JS(void, page_frame, (const uint32_t *pixels, int first, int last, double number), {
-    Module.page.frame(HEAPU8, pixels, first, last, number);
+// Lines first to last - 1, columns left to right - 1 of the picture changed.
+EM_JS(void, page_frame, (const uint32_t *pixels, int first, int last, int left, int right, double number), {
+    Module.page.frame(HEAPU8, pixels, first, last, left, right, number);
 });
 EM_JS(int, page_next_event, (char *code, int size), {
     const e = Module.page.nextEvent();
@@ -43,7 +44,10 @@ class BrowserFrontEnd : public RealTimeFrontEnd {
 public:
     void frame(const emu::Frame &frame) override {
         const emu::RowRange rows = painter_.update(frame);
-        page_frame(painter_.pixels(), rows.first, rows.last, double(frame.number));
+        const emu::PicturePainter::Change &change = painter_.last_change();
+        const bool moved = change.moved != 0;  // every column of the lines moved
+        page_frame(painter_.pixels(), rows.first, rows.last, moved ? 0 : change.left,
+                   moved ? emu::PICTURE_WIDTH : change.right, double(frame.number));
     }
 
     uint64_t idle(uint64_t, uint64_t until) override {
