@@ -24,7 +24,9 @@ const duskPage = (() => {
 
   const stage = document.getElementById("stage");
   const screen = document.getElementById("screen");
-  const screenCtx = screen.getContext("2d");
+  // A low-latency canvas: in a software-rendered chromium the menu costs a
+  // point of a core less so (bench/web).
+  const screenCtx = screen.getContext("2d", { desynchronized: true });
 
   // What tests and benchmarks read.
   const stats = {
