@@ -9,6 +9,7 @@ const duskPage = (() => {
   const WIDTH = 720, HEIGHT = 400;          // the picture, in pixels
   const MONITOR_ASPECT = 4 / 3;             // a VGA monitor's picture
   const MAX_PRESCALE = 6;                   // the integer upscale's limit
+  const BAND_LINES = 16;                    // picture lines of each canvas
   const KEY_BYTES_MS = 5;                   // a key's bytes reach the program within this
   // The events web_main.cpp reads, and its bit for Ctrl held.
   const KEY_DOWN = 1, KEY_UP = 2, FOCUS_LOST = 3, SWITCH_OFF = 4, CTRL_HELD = 8;
@@ -24,9 +25,13 @@ const duskPage = (() => {
 
   const stage = document.getElementById("stage");
   const screen = document.getElementById("screen");
-  // A low-latency canvas: in a software-rendered chromium the menu costs a
-  // point of a core less so (bench/web).
-  const screenCtx = screen.getContext("2d", { desynchronized: true });
+  // The picture in bands, a canvas each: a change makes only its own bands'
+  // pixels new to the browser, not the whole upscaled picture's. Low-latency
+  // canvases: in a software-rendered chromium each costs less so (bench/web).
+  const bands = Array.from({ length: HEIGHT / BAND_LINES }, () => {
+    const canvas = screen.appendChild(document.createElement("canvas"));
+    return { canvas, ctx: canvas.getContext("2d", { desynchronized: true }) };
+  });
 
   // What tests and benchmarks read.
   const stats = {
@@ -151,40 +156,50 @@ const duskPage = (() => {
     return { ratio, width, height, k, left: Math.floor((w - width) / 2), top: Math.floor((h - height) / 2) };
   }
 
-  // The canvas holds the picture at k times its size; the browser scales it
-  // smoothly to its place (the GPU's pass where there is one).
+  // The canvases hold the picture at k times its size; the browser scales
+  // them smoothly to their places (the GPU's pass where there is one), each
+  // band on whole device lines, so that none leaves a seam.
   function relayout() {
     const { ratio, width, height, k, left, top } = layout = place();
-    screen.width = WIDTH * k;
-    screen.height = HEIGHT * k;
     Object.assign(screen.style, {
       left: left / ratio + "px", top: top / ratio + "px",
       width: width / ratio + "px", height: height / ratio + "px",
+    });
+    bands.forEach(({ canvas }, b) => {
+      const y0 = Math.round(b * height / bands.length), y1 = Math.round((b + 1) * height / bands.length);
+      canvas.width = WIDTH * k;
+      canvas.height = BAND_LINES * k;
+      Object.assign(canvas.style, { top: y0 / ratio + "px", height: (y1 - y0) / ratio + "px" });
     });
     scaled = k === 1 ? null : new ImageData(WIDTH * k, HEIGHT * k);
     widen(0, HEIGHT, 0, WIDTH);
   }
 
   // Lines first to last - 1, columns left to right - 1 of the picture, each
-  // pixel made k x k: a change's own band of the canvas, and no more, is new.
+  // pixel made k x k, into the bands they fall in: a change's own part of the
+  // canvases, and no more, is new.
   function draw({ first, last, left, right }) {
     const k = layout.k;
-    if (!scaled) {
-      screenCtx.putImageData(image, 0, 0, left, first, right - left, last - first);
-      return;
-    }
-    const from = new Uint32Array(image.data.buffer, image.data.byteOffset, WIDTH * HEIGHT);
-    const to = new Uint32Array(scaled.data.buffer);
-    const scaledWidth = WIDTH * k;
-    for (let y = first; y < last; ++y) {
-      const line = y * k * scaledWidth, start = line + left * k, end = line + right * k;
-      for (let i = y * WIDTH + left, o = start; o < end; ++i) {
-        const pixel = from[i];
-        for (let j = 0; j < k; ++j) to[o++] = pixel;
+    let source = image;
+    if (scaled) {
+      const from = new Uint32Array(image.data.buffer, image.data.byteOffset, WIDTH * HEIGHT);
+      const to = new Uint32Array(scaled.data.buffer);
+      const scaledWidth = WIDTH * k;
+      for (let y = first; y < last; ++y) {
+        const line = y * k * scaledWidth, start = line + left * k, end = line + right * k;
+        for (let i = y * WIDTH + left, o = start; o < end; ++i) {
+          const pixel = from[i];
+          for (let j = 0; j < k; ++j) to[o++] = pixel;
+        }
+        for (let copy = 1; copy < k; ++copy) to.copyWithin(start + copy * scaledWidth, start, end);
       }
-      for (let copy = 1; copy < k; ++copy) to.copyWithin(start + copy * scaledWidth, start, end);
+      source = scaled;
     }
-    screenCtx.putImageData(scaled, 0, 0, left * k, first * k, (right - left) * k, (last - first) * k);
+    for (let b = Math.floor(first / BAND_LINES); b * BAND_LINES < last; ++b) {
+      const top = Math.max(first, b * BAND_LINES), bottom = Math.min(last, (b + 1) * BAND_LINES);
+      bands[b].ctx.putImageData(source, 0, -b * BAND_LINES * k,
+        left * k, top * k, (right - left) * k, (bottom - top) * k);
+    }
   }
 
   // Before each refresh a machine whose sleep is over is woken to catch up
