@@ -1,7 +1,7 @@
 // Headless frames a second for a retrace-paced repaint and for a key spin,
-// the time to turn a frame into pixels (a scroll step, a DAC change, an
-// unchanged frame, a whole picture for the PNG writer, the window's scaling of
-// it), and the share of a core that the
+// the time to turn a frame into pixels (a scroll step, another screen, a DAC
+// change, an unchanged frame, a whole picture for the PNG writer, the window's
+// scaling of it), and the share of a core that the
 // real clock costs while a program only polls.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -26,6 +26,7 @@ constexpr uint64_t HEADLESS_FRAMES = 20000;
 constexpr uint8_t KEY_A = 0x1E;
 constexpr uint8_t CURSOR_HIDDEN = 0x20;  // CRTC cursor start, bit 5
 constexpr int BLINK = 0x80;              // attribute bit 7
+constexpr uint8_t OTHER_CHARACTERS = 0x55;  // every character turned into another
 constexpr uint8_t HALF_ROW = 8;          // preset row scan of a half-row step
 constexpr int PULSE_DAC = 0x0C;          // a colour of one cell in eight of the fixture
 
@@ -132,6 +133,13 @@ void scroll_step(emu::Frame &frame, uint64_t n) {
 }
 void BM_PictureScrollStep(benchmark::State &state) { paint_frames(state, scroll_step); }
 BENCHMARK(BM_PictureScrollStep)->Unit(benchmark::kMicrosecond);
+
+// Another screen: every cell's character changed, nothing to move.
+void new_screen(emu::Frame &frame, uint64_t) {
+    for (int i = 0; i < emu::FRAME_ROWS * emu::ROW_BYTES; i += 2) frame.text[i] ^= OTHER_CHARACTERS;
+}
+void BM_PictureNewScreen(benchmark::State &state) { paint_frames(state, new_screen); }
+BENCHMARK(BM_PictureNewScreen)->Unit(benchmark::kMicrosecond);
 
 // The menu's pulse: one DAC entry, here a colour of one cell in eight.
 void pulse_step(emu::Frame &frame, uint64_t n) { frame.dac[PULSE_DAC][0] = uint8_t(n & 63); }
