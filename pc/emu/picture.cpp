@@ -3,8 +3,8 @@
 // the cursor. Blinking follows the frame number (characters: 16 frames on, 16
 // off; the cursor: 8 on, 8 off), so a picture depends on its frame alone.
 // A glyph row is expanded by a table of pixel masks straight into 32-bit
-// pixels, and only the cells whose look changed since the last frame are
-// painted again.
+// pixels, only the cells whose look changed since the last frame are painted
+// again, and a scroll step moves the pixels it keeps.
 // Not modelled: the colour select register and mode control bit 7 (DAC
 // indices 64-255 from the palette), the PEL mask, the overscan border,
 // underline, split screen (line compare), fonts a program loads (cells of up
@@ -124,7 +124,7 @@ Cursor cursor_of(const Frame &f) {
 
 bool chars_hidden(const Frame &f) { return (f.number / CHAR_BLINK_FRAMES) % 2; }
 
-// A cell ready for its lines: its colours in every lane, its glyph's lines.
+// A cell ready for its lines: its colours in every lane, its character.
 struct PaintCell {
     Pixels4 bg, fg_xor_bg;
     uint8_t character;
