@@ -69,20 +69,26 @@ const duskPage = (() => {
 
   turn.port1.onmessage = () => endSleep(0);
 
-  // For a moment after a key event the sleeps are message turns, on time to
-  // a fraction of a millisecond: the keyboard sends a byte a millisecond, and
-  // a late timer could hold a key's second byte past the program's look.
+  // For a moment after a key event the sleeps are spent here, on time to a
+  // fraction of a millisecond: the keyboard sends a byte a millisecond, and a
+  // late timer, or a message (which the browser may hold back after an input
+  // event until its next refresh), would keep a key's second byte from the
+  // program's look for a frame.
   let keysUntil = 0;
   let deadline = Infinity;  // of the pending sleep
 
   function sleep(ms) {
     if (events.length) return 1;
+    const now = performance.now();
+    if (ms >= 0 && now < keysUntil) {
+      for (const until = Math.min(now + ms, keysUntil); performance.now() < until;);
+      return 0;
+    }
     return new Promise(resolve => {
       resume = resolve;
       wake = () => endSleep(1);
-      deadline = ms < 0 ? Infinity : performance.now() + ms;
-      if (ms >= 0 && performance.now() < keysUntil) turn.port2.postMessage(0);
-      else if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
+      deadline = ms < 0 ? Infinity : now + ms;
+      if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
     });
   }
 
