@@ -1,4 +1,4 @@
-// The viewer in headless chromium: its canvas at 1x with square pixels against
+// The viewer in headless chromium: its picture at 1x and 2x with square pixels against
 // the headless runner's pictures of the same states, the keys (the highlight,
 // a held Down, Esc's end, a lost focus), and the emulated frame rate on the
 // real clock.
@@ -17,6 +17,8 @@ const SITE = process.env.SITE;
 const HEADLESS = process.env.HEADLESS;
 const ONE_X = { width: 760, height: 460 };   // room for 720x400 and the footer
 const AT_1X = "?square&scale=1";
+const TWO_X = { width: 1480, height: 860 };  // room for 1440x800 and the footer
+const AT_2X = "?square&scale=2";
 const PICTURE = { width: 720, height: 400 };
 const CELL = { width: 9, height: 16 };
 const FRAME_HZ = 70.086;
@@ -50,10 +52,10 @@ after(async () => {
 });
 
 // A test that needs the browser; skipped with the reason when it cannot start.
-function browserTest(name, body) {
+function browserTest(name, body, size = ONE_X, query = AT_1X) {
   test(name, async t => {
     if (!browser) return t.skip(skipReason);
-    const page = await openViewer(browser, server.url, ONE_X, AT_1X);
+    const page = await openViewer(browser, server.url, size, query);
     try {
       await body(page);
     } finally {
@@ -125,14 +127,17 @@ async function snapshot(page) {
   return frame;
 }
 
-// The number of pixels in which each picture differs from the snapshot.
-const differences = (page, pictures) => page.evaluate(async urls => {
+// The number of pixels in which each picture, each of its pixels made
+// `scale` x `scale`, differs from the snapshot.
+const differences = (page, pictures, scale = 1) => page.evaluate(async (urls, scale) => {
   const counts = [];
   for (const url of urls) {
     const bitmap = await createImageBitmap(await (await fetch(url)).blob());
-    const c = new OffscreenCanvas(bitmap.width, bitmap.height);
-    c.getContext("2d").drawImage(bitmap, 0, 0);
-    const data = c.getContext("2d").getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const c = new OffscreenCanvas(bitmap.width * scale, bitmap.height * scale);
+    const ctx = c.getContext("2d");
+    ctx.imageSmoothingEnabled = false;
+    ctx.drawImage(bitmap, 0, 0, c.width, c.height);
+    const data = ctx.getImageData(0, 0, c.width, c.height).data;
     const shot = window.testSnapshot;
     let n = data.length === shot.length ? 0 : Infinity;
     for (let i = 0; i < data.length && n !== Infinity; i += 4) {
@@ -141,7 +146,7 @@ const differences = (page, pictures) => page.evaluate(async urls => {
     counts.push(n);
   }
   return counts;
-}, pictures.map(p => p.url));
+}, pictures.map(p => p.url), scale);
 
 // Pixels of the VGA's cyan (attribute colour 3) in a menu label's cells.
 async function cyanPixels(page, label) {
@@ -179,6 +184,13 @@ browserTest("a still page at 1x equals the headless runner's picture", async pag
   await snapshot(page);
   assert.deepEqual(await differences(page, headless([...lines, `${next + 20} end`], [next + 10])), [0]);
 });
+
+browserTest("a still page at 2x equals the headless runner's picture, each pixel doubled", async page => {
+  await tapAll(page, STILL_KEYS);
+  const { lines, next } = scriptFor(STILL_SCRIPT);
+  await snapshot(page);
+  assert.deepEqual(await differences(page, headless([...lines, `${next + 20} end`], [next + 10]), 2), [0]);
+}, TWO_X, AT_2X);
 
 browserTest("the tutorial at a half-row position at 1x equals the headless runner's picture", async page => {
   await tapAll(page, TUTORIAL_KEYS);
