@@ -20,7 +20,10 @@ uint64_t RealClock::wall() const {
     return uint64_t((unsigned __int128)ns.count() * emu::DOT_CLOCK_HZ / NS_PER_SECOND);
 }
 
-uint64_t RealClock::now() const { return wall() - lag_; }
+uint64_t RealClock::now() const {
+    const uint64_t behind = wall() - lag_;
+    return behind > lead_until_ ? behind : lead_until_;
+}
 
 void RealClock::leave_out(std::chrono::nanoseconds stopped) { start_ += stopped; }
 
@@ -30,6 +33,11 @@ Clock::time_point RealClock::at(uint64_t wall_dots) const {
 }
 
 RealClock::Wake RealClock::wait(int fd, uint64_t until) {
+    const uint64_t t = now();
+    if (until > t && until <= t + MAX_LEAD) {  // soon: no sleep (an overdue wait is the lag's)
+        lead_until_ = until;
+        return {false, until};
+    }
     const bool forever = until > now() + FAR_DOTS;
     const Clock::time_point deadline = at(until + lag_ / 2);
     for (;;) {

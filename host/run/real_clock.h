@@ -10,6 +10,12 @@
 // next sleeps end early by half of that lag each, so it stays within a fraction
 // of a millisecond of the wall clock and never drifts. Only a stall longer than
 // MAX_LAG (a stopped process, a swapped-out machine) makes time jump.
+//
+// The other way, a wait shorter than MAX_LEAD (the end of the retrace, tens of
+// microseconds off) costs more as a sleep and a wake-up than it is worth: the
+// clock answers it at once and runs ahead of the wall clock by what is left of
+// it, standing still until the wall clock has caught up. The next sleep's
+// deadline is in wall time, so the lead is gone by its end.
 #ifndef HOST_RUN_REAL_CLOCK_H
 #define HOST_RUN_REAL_CLOCK_H
 
@@ -23,9 +29,11 @@ namespace host {
 class RealClock {
 public:
     static constexpr uint64_t MAX_LAG = emu::DOTS_PER_FRAME;
+    static constexpr uint64_t MAX_LEAD = 2 * emu::DOTS_PER_LINE;  // the length of the vertical retrace
 
     RealClock();
-    // Dot time now: the dots elapsed since construction, less the lag.
+    // Dot time now: the dots elapsed since construction, less the lag; never
+    // before the end of a wait answered without a sleep.
     uint64_t now() const;
 
     struct Wake {
@@ -49,6 +57,7 @@ private:
     std::chrono::steady_clock::time_point at(uint64_t wall_dots) const;
     std::chrono::steady_clock::time_point start_;
     uint64_t lag_ = 0;
+    uint64_t lead_until_ = 0;  // the end of the last wait answered without a sleep
     uint64_t stalls_ = 0;
 };
 

@@ -40,6 +40,25 @@ TEST(RealClock, StaysCloseToTheWallClock) {
     EXPECT_NEAR(clock_s, wall_s, max_lag_s + 0.001);  // behind by the lag at most: no drift
 }
 
+TEST(RealClock, AWaitShorterThanTheLeadIsAnsweredAtOnceAndCaughtUpByTheNextSleep) {
+    RealClock clock;
+    const uint64_t start = clock.now();
+    const uint64_t until = start + RealClock::MAX_LEAD;
+    const auto before = std::chrono::steady_clock::now();
+    const RealClock::Wake wake = clock.wait(-1, until);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::microseconds(30));
+    EXPECT_FALSE(wake.readable);
+    EXPECT_EQ(wake.reached, until);
+    EXPECT_GE(clock.now(), until);  // it does not go back while the wall clock catches up
+    const uint64_t later = until + 2 * MS;
+    const RealClock::Wake caught_up = clock.wait(-1, later);
+    const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    if (clock.stalls() == 0) {
+        EXPECT_EQ(caught_up.reached, later);
+    }
+    EXPECT_NEAR(double(clock.now() - start) / emu::DOT_CLOCK_HZ, wall_s, 0.001);  // the lead is gone
+}
+
 TEST(RealClock, InputEndsTheSleepEarly) {
     RealClock clock;
     int fds[2];
