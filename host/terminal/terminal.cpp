@@ -113,17 +113,21 @@ private:
 
     int notice_row() const { return top_ + (rows_ > SCREEN_ROWS ? SCREEN_ROWS : SCREEN_ROWS - 1); }
 
+    // The default colours, the cursor at `column` of the notice's line, and the line cleared.
+    std::string notice_line(int column) const {
+        return "\x1b[0m\x1b[" + std::to_string(notice_row() + 1) + ";" + std::to_string(column + 1) + "H\x1b[2K";
+    }
+
     void show_notice() {
         if (!fits_ || notice_.empty()) return;
-        tty_.write("\x1b[0m\x1b[" + std::to_string(notice_row() + 1) + ";" + std::to_string(left_ + 1) + "H\x1b[2K" +
-                   notice_.substr(0, SCREEN_COLUMNS));
+        tty_.write(notice_line(left_) + notice_.substr(0, SCREEN_COLUMNS));
     }
 
     void clear_notice() {
         notice_.clear();
         notice_ends_ = 0;
         if (!fits_) return;
-        tty_.write("\x1b[0m\x1b[" + std::to_string(notice_row() + 1) + ";1H\x1b[2K");
+        tty_.write(notice_line(0));
         if (rows_ <= SCREEN_ROWS) painter_.invalidate();  // the notice was over the picture
     }
 
