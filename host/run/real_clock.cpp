@@ -38,7 +38,7 @@ RealClock::Wake RealClock::wait(int fd, uint64_t until) {
         lead_until_ = until;
         return {false, until};
     }
-    const bool forever = until > now() + FAR_DOTS;
+    const bool forever = until > t + FAR_DOTS;
     const Clock::time_point deadline = at(until + lag_ / 2);
     for (;;) {
         const int ready = sleep_until(fd, forever ? nullptr : &deadline);
