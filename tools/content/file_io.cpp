@@ -1,7 +1,7 @@
 #include "file_io.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -55,13 +55,12 @@ std::string read_file(const std::string &path, InputLimit limit)
 
 void write_outputs(const std::vector<Output> &outputs)
 {
-    std::vector<std::unique_ptr<host::OutputFile>> files;
+    std::vector<host::OutputFile> files(outputs.size());
     std::vector<host::OutputFile *> all;
-    for (const Output &output : outputs) {
-        files.push_back(std::make_unique<host::OutputFile>());
-        host::OutputFile &file = *files.back();
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        host::OutputFile &file = files[i];
         all.push_back(&file);
-        if (!file.open(output.path) || !file.write(output.bytes.data(), output.bytes.size()))
+        if (!file.open(outputs[i].path) || !file.write(outputs[i].bytes.data(), outputs[i].bytes.size()))
             throw FileError(file.error());
     }
     std::string error;
