@@ -84,7 +84,11 @@ bool OutputFile::open(const std::string &path)
 
 bool OutputFile::open_in_place(const std::string &path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    return adopt(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+}
+
+bool OutputFile::adopt(int fd)
+{
     if (fd < 0) return fail(std::string("cannot be written: ") + std::strerror(errno));
     stream_ = fdopen(fd, "w");
     if (!stream_) {
@@ -104,12 +108,7 @@ bool OutputFile::open_beside(const std::string &target, bool replaces, unsigned 
     target_ = target;
     // The new file takes the place of the old one with the old one's permissions.
     if (replaces) fchmod(fd, mode_t(mode));
-    stream_ = fdopen(fd, "w");
-    if (!stream_) {
-        close(fd);
-        return fail(std::string("cannot be written: ") + std::strerror(errno));
-    }
-    return true;
+    return adopt(fd);
 }
 
 bool OutputFile::write(const void *data, size_t size)

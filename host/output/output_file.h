@@ -43,6 +43,8 @@ public:
 private:
     bool fail(const std::string &reason);
     bool open_in_place(const std::string &path);
+    // Takes an opened descriptor (or a failed open's -1) as the stream.
+    bool adopt(int fd);
     bool open_beside(const std::string &target, bool replaces, unsigned mode);
 
     std::FILE *stream_ = nullptr;
