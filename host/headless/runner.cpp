@@ -281,8 +281,9 @@ int run(const Options &options, const Script &script, int (*entry)()) {
     const std::vector<uint8_t> &bytes = machine.stdout_bytes();
     outputs.program_stdout.write(bytes.data(), bytes.size());
     if (outputs.log.is_open()) write_log(machine, outputs.log);
-    if (!front_end.ended() && !machine.rebooted() && last_picture_frame(options) >= front_end.frames_shown()) {
-        front_end.hold_until(last_picture_frame(options));
+    const uint64_t last_picture = last_picture_frame(options);
+    if (!front_end.ended() && !machine.rebooted() && last_picture >= front_end.frames_shown()) {
+        front_end.hold_until(last_picture);
         machine.run(screen_left);
     }
     error = failed_output(front_end, options, outputs);
