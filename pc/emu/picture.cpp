@@ -259,11 +259,8 @@ private:
         if (lines > 0) std::memmove(pixels, pixels + lines * W, kept);
         else std::memmove(pixels - lines * W, pixels, kept);
         const int first = lines > 0 ? H - lines : 0, end = lines > 0 ? H : -lines;
-        for (int row = (first + now.preset) / now.height; row <= (end - 1 + now.preset) / now.height; ++row) {
-            dirty[row][0] = ALL_CELLS[0];
-            dirty[row][1] = ALL_CELLS[1];
-            row_dirty[row] = true;
-        }
+        for (int row = (first + now.preset) / now.height; row <= (end - 1 + now.preset) / now.height; ++row)
+            mark_row(row);
     }
 
     static int first_row(const Look &l) { return l.preset / l.height; }
@@ -274,12 +271,14 @@ private:
         row_dirty[row] = true;
     }
 
+    void mark_row(int row) {
+        dirty[row][0] = ALL_CELLS[0];
+        dirty[row][1] = ALL_CELLS[1];
+        row_dirty[row] = true;
+    }
+
     void mark_all(const Look &now) {
-        for (int row = first_row(now); row <= last_row(now); ++row) {
-            dirty[row][0] = ALL_CELLS[0];
-            dirty[row][1] = ALL_CELLS[1];
-            row_dirty[row] = true;
-        }
+        for (int row = first_row(now); row <= last_row(now); ++row) mark_row(row);
     }
 
     // The cells whose text, colours or blink changed, and the cursor's old and new cells.
