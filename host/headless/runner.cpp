@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "headless.h"
-#include "host/output/output_file.h"
+#include "common/output/output_file.h"
 #include "pc/emu/machine.h"
 #include "pc/emu/picture.h"
 #include "pc/pc.h"
@@ -133,7 +133,7 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
 // The virtual-clock front end that plays the script.
 class ScriptedFrontEnd : public emu::VirtualClockFrontEnd {
 public:
-    ScriptedFrontEnd(const Script &script, const Options &options, Trace *trace, std::vector<OutputFile> &pictures)
+    ScriptedFrontEnd(const Script &script, const Options &options, Trace *trace, std::vector<common::OutputFile> &pictures)
         : script_(script), options_(options), trace_(trace), picture_files_(pictures) {}
 
     void attach(emu::Machine &machine) { machine_ = &machine; }
@@ -171,7 +171,7 @@ public:
     }
 
 private:
-    void write_picture(const emu::Frame &frame, OutputFile &file) {
+    void write_picture(const emu::Frame &frame, common::OutputFile &file) {
         if (!picture_) picture_.reset(new emu::Picture);
         emu::render(frame, *picture_);
         std::string png;
@@ -182,7 +182,7 @@ private:
     const Script &script_;
     const Options &options_;
     Trace *trace_;
-    std::vector<OutputFile> &picture_files_;
+    std::vector<common::OutputFile> &picture_files_;
     emu::Machine *machine_ = nullptr;
     size_t next_event_ = 0;
     bool ended_ = false;
@@ -199,7 +199,7 @@ const char *kind_name(emu::LogEntry::Kind kind) {
     return NAMES[kind];
 }
 
-void write_log(const emu::Machine &machine, OutputFile &out) {
+void write_log(const emu::Machine &machine, common::OutputFile &out) {
     for (const emu::LogEntry &e : machine.log()) {
         std::fprintf(out.stream(), "%llu %s %04x %x", (unsigned long long)e.time, kind_name(e.kind), e.port, e.value);
         if (e.kind == emu::LogEntry::BIOS_INT10) std::fprintf(out.stream(), " bx=%04x cx=%04x dx=%04x", e.bx, e.cx, e.dx);
@@ -227,14 +227,14 @@ int refuse(const std::string &reason) {
 // Every output the options name, opened before the run so that one that
 // cannot be written stops it before anything runs.
 struct Outputs {
-    OutputFile trace, program_stdout, log;
-    std::vector<OutputFile> pictures;
+    common::OutputFile trace, program_stdout, log;
+    std::vector<common::OutputFile> pictures;
 
     explicit Outputs(size_t picture_count) : pictures(picture_count) {}
     bool open(const Options &options, std::string &error) {
-        std::vector<std::pair<OutputFile *, std::string>> wanted = {
+        std::vector<std::pair<common::OutputFile *, std::string>> wanted = {
             {&trace, options.trace_path},
-            {&program_stdout, options.stdout_path.empty() ? STANDARD_OUTPUT : options.stdout_path},
+            {&program_stdout, options.stdout_path.empty() ? common::STANDARD_OUTPUT : options.stdout_path},
             {&log, options.log_path}};
         for (size_t i = 0; i < pictures.size(); ++i) wanted.push_back({&pictures[i], options.pictures[i].second});
         for (auto &[file, path] : wanted) {
@@ -244,13 +244,13 @@ struct Outputs {
         }
         return true;
     }
-    std::vector<OutputFile *> all() {
-        std::vector<OutputFile *> files = {&trace, &program_stdout, &log};
-        for (OutputFile &picture : pictures) files.push_back(&picture);
+    std::vector<common::OutputFile *> all() {
+        std::vector<common::OutputFile *> files = {&trace, &program_stdout, &log};
+        for (common::OutputFile &picture : pictures) files.push_back(&picture);
         return files;
     }
     void discard() {
-        for (OutputFile *file : all()) file->discard();
+        for (common::OutputFile *file : all()) file->discard();
     }
 };
 
@@ -260,7 +260,7 @@ std::string failed_output(const ScriptedFrontEnd &front_end, const Options &opti
         if (options.pictures[i].first >= front_end.frames_shown())
             return options.pictures[i].second + ": frame " + std::to_string(options.pictures[i].first) + " was never shown";
     }
-    for (OutputFile *file : outputs.all()) {
+    for (common::OutputFile *file : outputs.all()) {
         if (!file->error().empty()) return file->error();
     }
     return front_end.pictures_ok() ? "" : "a picture cannot be encoded";
@@ -291,7 +291,7 @@ int run(const Options &options, const Script &script, int (*entry)()) {
         outputs.discard();
         return refuse(error);
     }
-    if (!commit_all(outputs.all(), error)) return refuse(error);
+    if (!common::commit_all(outputs.all(), error)) return refuse(error);
     return status;
 }
 

@@ -1,8 +1,8 @@
 #include "term_screen.h"
 
-#include "cp437.h"
-#include "host/run/attribute_colour.h"
+#include "common/text/cp437.h"
 #include "host/run/blink.h"
+#include "pc/emu/attribute_colour.h"
 #include "pc/emu/picture.h"
 
 namespace host {
@@ -21,9 +21,9 @@ Cell cell_of(const emu::Frame &f, const uint8_t *text, bool blink_off) {
     const bool blink = blink_enabled(f);
     const uint8_t background = blink ? (attr >> 4) & 0x07 : attr >> 4;
     Cell c;
-    c.ch = cp437_to_unicode(text[0]);
-    c.bg = attribute_rgb24(f, background);
-    c.fg = blink && (attr & ATTR_BLINK) && blink_off ? c.bg : attribute_rgb24(f, attr & 0x0F);
+    c.ch = common::cp437_to_unicode(text[0]);
+    c.bg = emu::attribute_rgb24(f, background);
+    c.fg = blink && (attr & ATTR_BLINK) && blink_off ? c.bg : emu::attribute_rgb24(f, attr & 0x0F);
     return c;
 }
 
@@ -65,13 +65,13 @@ void Painter::paint(const Screen &screen, int top, int left, std::string &out) {
             const Cell &cell = screen.cells[r][c];
             if (valid_ && cell == shown_.cells[r][c]) continue;
             if (c != next_col) move_to(out, top + r, left + c);
-            if (!have_pen || cell.fg != fg) append_colour(depth_, cell.fg, false, out);
-            if (!have_pen || cell.bg != bg) append_colour(depth_, cell.bg, true, out);
+            if (!have_pen || cell.fg != fg) common::append_colour(depth_, cell.fg, false, out);
+            if (!have_pen || cell.bg != bg) common::append_colour(depth_, cell.bg, true, out);
             have_pen = true;
             fg = cell.fg;
             bg = cell.bg;
             char utf8[4];
-            out.append(utf8, utf8_encode(cell.ch, utf8));
+            out.append(utf8, common::utf8_encode(cell.ch, utf8));
             next_col = c + 1 < SCREEN_COLUMNS ? c + 1 : -1;
         }
     }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "host/terminal/sgr_colour.h"
+#include "common/text/sgr_colour.h"
 #include "pc/emu/machine.h"
 
 namespace host {
@@ -36,7 +36,7 @@ void frame_to_screen(const emu::Frame &frame, Screen &out);
 // Draws screens on a terminal, sending only the cells that changed.
 class Painter {
 public:
-    explicit Painter(ColourDepth depth) : depth_(depth) {}
+    explicit Painter(common::ColourDepth depth) : depth_(depth) {}
     // Appends to out what brings the terminal to `screen`, placed with its top
     // left cell at (top, left), 0-based; nothing when nothing changed.
     void paint(const Screen &screen, int top, int left, std::string &out);
@@ -45,7 +45,7 @@ public:
     void invalidate() { valid_ = false; }
 
 private:
-    ColourDepth depth_;
+    common::ColourDepth depth_;
     Screen shown_;
     bool valid_ = false;
     int top_ = 0, left_ = 0;

@@ -43,7 +43,7 @@ std::string too_small_message(int columns, int rows) {
 
 class TerminalFrontEnd : public RealTimeFrontEnd {
 public:
-    TerminalFrontEnd(Tty &tty, bool kitty, ColourDepth depth) : tty_(tty), painter_(depth) {
+    TerminalFrontEnd(Tty &tty, bool kitty, common::ColourDepth depth) : tty_(tty), painter_(depth) {
         input_.set_kitty(kitty);
         fit();
     }
@@ -177,7 +177,7 @@ int run_terminal(const Options &) {
     }
     const bool kitty = detect_kitty_keyboard(tty);
     if (kitty) tty.push_kitty_flags();
-    TerminalFrontEnd front_end(tty, kitty, colour_depth_from(std::getenv("COLORTERM")));
+    TerminalFrontEnd front_end(tty, kitty, common::colour_depth_from(std::getenv("COLORTERM")));
     const Session session = run_session(front_end);
     tty.leave();
     return finish_session(session);

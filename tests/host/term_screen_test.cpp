@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/terminal/cp437.h"
+#include "common/text/cp437.h"
 #include "host/terminal/term_screen.h"
 #include "pc/emu/picture.h"
 #include "standard_palette.h"
@@ -44,11 +44,11 @@ TEST(Cp437, GlyphsAsUnicode) {
     } cases[] = {{0x00, U' '}, {0x01, U'☺'}, {0x0F, U'☼'}, {0x41, U'A'}, {0x7F, U'⌂'},
                  {0x80, U'Ç'}, {0xB0, U'░'}, {0xC4, U'─'}, {0xDB, U'█'}, {0xDF, U'▀'},
                  {0xE1, U'ß'}, {0xFE, U'■'}, {0xFF, U'\u00A0'}};
-    for (const auto &c : cases) EXPECT_EQ(cp437_to_unicode(c.code), c.expected) << int(c.code);
+    for (const auto &c : cases) EXPECT_EQ(common::cp437_to_unicode(c.code), c.expected) << int(c.code);
     char utf8[4];
-    ASSERT_EQ(utf8_encode(U'█', utf8), 3u);
+    ASSERT_EQ(common::utf8_encode(U'█', utf8), 3u);
     EXPECT_EQ(std::string(utf8, 3), "\xE2\x96\x88");
-    ASSERT_EQ(utf8_encode(U'Ç', utf8), 2u);
+    ASSERT_EQ(common::utf8_encode(U'Ç', utf8), 2u);
     EXPECT_EQ(std::string(utf8, 2), "\xC3\x87");
 }
 
@@ -109,11 +109,11 @@ TEST(Colours, Nearest256AndTheChoiceOfDepth) {
         uint8_t index;
     } cases[] = {{0x000000, 16},  {0xFFFFFF, 231}, {0xFF5555, 203}, {0xFF0000, 196},
                  {0x808080, 244}, {0x0000AA, 19},  {0x510000, 52},  {0x00AAAA, 37}};
-    for (const auto &c : cases) EXPECT_EQ(nearest_256(c.rgb), c.index) << std::hex << c.rgb;
-    EXPECT_EQ(colour_depth_from("truecolor"), ColourDepth::TRUE_COLOUR);
-    EXPECT_EQ(colour_depth_from("24bit"), ColourDepth::TRUE_COLOUR);
-    EXPECT_EQ(colour_depth_from(nullptr), ColourDepth::PALETTE_256);
-    EXPECT_EQ(colour_depth_from("yes"), ColourDepth::PALETTE_256);
+    for (const auto &c : cases) EXPECT_EQ(common::nearest_256(c.rgb), c.index) << std::hex << c.rgb;
+    EXPECT_EQ(common::colour_depth_from("truecolor"), common::ColourDepth::TRUE_COLOUR);
+    EXPECT_EQ(common::colour_depth_from("24bit"), common::ColourDepth::TRUE_COLOUR);
+    EXPECT_EQ(common::colour_depth_from(nullptr), common::ColourDepth::PALETTE_256);
+    EXPECT_EQ(common::colour_depth_from("yes"), common::ColourDepth::PALETTE_256);
 }
 
 size_t count(const std::string &s, const std::string &what) {
@@ -127,7 +127,7 @@ TEST(Painter, DrawsEverythingOnceThenOnlyWhatChanged) {
     put(f, 5, 10, 'Q', 0x1C);
     Screen s;
     frame_to_screen(f, s);
-    Painter painter(ColourDepth::TRUE_COLOUR);
+    Painter painter(common::ColourDepth::TRUE_COLOUR);
     std::string out;
     painter.paint(s, 0, 0, out);
     EXPECT_EQ(count(out, " ") + count(out, "Q"), size_t(SCREEN_ROWS * SCREEN_COLUMNS));
@@ -144,7 +144,7 @@ TEST(Painter, DrawsEverythingOnceThenOnlyWhatChanged) {
 TEST(Painter, MovingThePictureOrLosingTheScreenRedrawsIt) {
     Screen s;
     frame_to_screen(blank_frame(), s);
-    Painter painter(ColourDepth::PALETTE_256);
+    Painter painter(common::ColourDepth::PALETTE_256);
     std::string out;
     painter.paint(s, 0, 0, out);
     out.clear();

@@ -2,7 +2,7 @@
 
 #include <unordered_map>
 
-#include "host/terminal/cp437.h"
+#include "common/text/cp437.h"
 
 namespace content {
 
@@ -14,7 +14,7 @@ const std::unordered_map<char32_t, uint8_t> &reverse_table()
 {
     static const std::unordered_map<char32_t, uint8_t> codes = [] {
         std::unordered_map<char32_t, uint8_t> map;
-        for (int code = 1; code < 256; ++code) map.emplace(host::cp437_to_unicode(uint8_t(code)), uint8_t(code));
+        for (int code = 1; code < 256; ++code) map.emplace(common::cp437_to_unicode(uint8_t(code)), uint8_t(code));
         return map;
     }();
     return codes;
@@ -22,7 +22,7 @@ const std::unordered_map<char32_t, uint8_t> &reverse_table()
 
 }  // namespace
 
-char32_t cp437_to_unicode(uint8_t code) { return host::cp437_to_unicode(code); }
+char32_t cp437_to_unicode(uint8_t code) { return common::cp437_to_unicode(code); }
 
 bool unicode_to_cp437(char32_t code_point, uint8_t &code)
 {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "host/output/output_file.h"
+#include "common/output/output_file.h"
 
 namespace content {
 
@@ -55,22 +55,22 @@ std::string read_file(const std::string &path, InputLimit limit)
 
 void write_outputs(const std::vector<Output> &outputs)
 {
-    std::vector<host::OutputFile> files(outputs.size());
-    std::vector<host::OutputFile *> all;
+    std::vector<common::OutputFile> files(outputs.size());
+    std::vector<common::OutputFile *> all;
     for (size_t i = 0; i < outputs.size(); ++i) {
-        host::OutputFile &file = files[i];
+        common::OutputFile &file = files[i];
         all.push_back(&file);
         if (!file.open(outputs[i].path) || !file.write(outputs[i].bytes.data(), outputs[i].bytes.size()))
             throw FileError(file.error());
     }
     std::string error;
-    if (!host::commit_all(all, error)) throw FileError(error);
+    if (!common::commit_all(all, error)) throw FileError(error);
 }
 
 void check_not_input(const std::string &input, const std::string &output)
 {
     struct stat in, out;
-    if (output == host::STANDARD_OUTPUT || stat(input.c_str(), &in) != 0 || stat(output.c_str(), &out) != 0) return;
+    if (output == common::STANDARD_OUTPUT || stat(input.c_str(), &in) != 0 || stat(output.c_str(), &out) != 0) return;
     if (in.st_dev == out.st_dev && in.st_ino == out.st_ino && S_ISREG(in.st_mode))
         throw FileError(output + ": is the input " + input + "; the output must go to another file");
 }

@@ -229,7 +229,7 @@ void show_command(const Command &command)
 {
     expect(command, 1, {"--width"});
     const std::string text =
-        screen_for_terminal(any_image(command.paths[0], command), host::colour_depth_from(std::getenv("COLORTERM")));
+        screen_for_terminal(any_image(command.paths[0], command), common::colour_depth_from(std::getenv("COLORTERM")));
     if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0)
         throw FileError("standard output cannot be written");
 }

@@ -17,6 +17,6 @@ set(CONTENT_TOOLS_SOURCES
   ${CONTENT_TOOLS_DIR}/bin.cpp
   ${CONTENT_TOOLS_DIR}/ans.cpp
 )
-# What the library takes from the host's libraries (host_term_text in the main
+# What the library takes from the shared libraries (common_text in the main
 # build), for a build of its own such as the fuzzers'.
-set(CONTENT_TOOLS_HOST_SOURCES ${CONTENT_TOOLS_ROOT}/host/terminal/cp437.cpp)
+set(CONTENT_TOOLS_COMMON_SOURCES ${CONTENT_TOOLS_ROOT}/common/text/cp437.cpp)

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "host/run/attribute_colour.h"
-#include "host/terminal/cp437.h"
+#include "pc/emu/attribute_colour.h"
+#include "common/text/cp437.h"
 #include "pc/emu/vga.h"
 
 namespace content {
@@ -15,7 +15,7 @@ constexpr const char *RESET = "\x1b[0m";
 
 }  // namespace
 
-std::string screen_for_terminal(const Image &image, host::ColourDepth depth)
+std::string screen_for_terminal(const Image &image, common::ColourDepth depth)
 {
     auto vga = std::make_unique<emu::Vga>();
     emu::vga_init(*vga);
@@ -27,12 +27,12 @@ std::string screen_for_terminal(const Image &image, host::ColourDepth depth)
         for (int col = 0; col < COLUMNS; ++col) {
             const uint8_t attribute = image.attribute(row, col);
             if (attribute != pen) {
-                host::append_colour(depth, host::attribute_rgb24(*frame, attribute & FOREGROUND_MASK), false, out);
-                host::append_colour(depth, host::attribute_rgb24(*frame, attribute >> BACKGROUND_SHIFT), true, out);
+                common::append_colour(depth, emu::attribute_rgb24(*frame, attribute & FOREGROUND_MASK), false, out);
+                common::append_colour(depth, emu::attribute_rgb24(*frame, attribute >> BACKGROUND_SHIFT), true, out);
                 pen = attribute;
             }
             char utf8[4];
-            out.append(utf8, host::utf8_encode(host::cp437_to_unicode(image.character(row, col)), utf8));
+            out.append(utf8, common::utf8_encode(common::cp437_to_unicode(image.character(row, col)), utf8));
         }
         out += RESET;
         out += '\n';

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/terminal/sgr_colour.h"
+#include "common/text/sgr_colour.h"
 #include "image.h"
 
 namespace content {
@@ -13,7 +13,7 @@ namespace content {
 // its colours as SGR through the VGA's default palette, at the terminal's
 // colour depth; the colours reset at the end of each line. Cells of two zero
 // bytes show as black spaces, as on the VGA.
-std::string screen_for_terminal(const Image &image, host::ColourDepth depth);
+std::string screen_for_terminal(const Image &image, common::ColourDepth depth);
 
 }  // namespace content
 

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace host {
+namespace common {
 
 namespace {
 
@@ -172,4 +172,4 @@ bool commit_all(const std::vector<OutputFile *> &outputs, std::string &error)
     return all;
 }
 
-}  // namespace host
+}  // namespace common

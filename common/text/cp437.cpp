@@ -1,6 +1,6 @@
 #include "cp437.h"
 
-namespace host {
+namespace common {
 
 namespace {
 
@@ -60,4 +60,4 @@ size_t utf8_encode(char32_t cp, char out[4]) {
     return 3;
 }
 
-}  // namespace host
+}  // namespace common

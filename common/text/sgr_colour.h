@@ -1,13 +1,13 @@
 // Colours as a terminal takes them: 24-bit SGR where it says it can, otherwise
 // the nearest of the xterm 256 colours. Shared by the terminal front end and
 // screen-tool's show.
-#ifndef HOST_TERMINAL_SGR_COLOUR_H
-#define HOST_TERMINAL_SGR_COLOUR_H
+#ifndef COMMON_TEXT_SGR_COLOUR_H
+#define COMMON_TEXT_SGR_COLOUR_H
 
 #include <cstdint>
 #include <string>
 
-namespace host {
+namespace common {
 
 enum class ColourDepth { TRUE_COLOUR, PALETTE_256 };
 // Truecolor when COLORTERM says so ("truecolor" or "24bit"), else 256 colours.
@@ -19,6 +19,6 @@ uint8_t nearest_256(uint32_t rgb);
 // (0xRRGGBB) at this depth.
 void append_colour(ColourDepth depth, uint32_t rgb, bool background, std::string &out);
 
-}  // namespace host
+}  // namespace common
 
 #endif

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace host {
+namespace common {
 
 namespace {
 
@@ -61,4 +61,4 @@ void append_colour(ColourDepth depth, uint32_t rgb, bool background, std::string
     out += 'm';
 }
 
-}  // namespace host
+}  // namespace common

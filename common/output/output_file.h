@@ -7,15 +7,15 @@
 //   it (beside a symlink's target: the symlink is kept), which commit() moves
 //   into place; until then the old file stands as it was, and discard() or the
 //   destructor removes the new one.
-#ifndef HOST_OUTPUT_OUTPUT_FILE_H
-#define HOST_OUTPUT_OUTPUT_FILE_H
+#ifndef COMMON_OUTPUT_OUTPUT_FILE_H
+#define COMMON_OUTPUT_OUTPUT_FILE_H
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-namespace host {
+namespace common {
 
 constexpr const char *STANDARD_OUTPUT = "-";
 
@@ -58,6 +58,6 @@ private:
 // in `error`.
 bool commit_all(const std::vector<OutputFile *> &outputs, std::string &error);
 
-}  // namespace host
+}  // namespace common
 
 #endif
