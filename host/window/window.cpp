@@ -2,7 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@
 #include "pc/emu/picture.h"
 #include "presenter.h"
 #include "sdl_keymap.h"
+#include "x11_display.h"
 
 namespace host {
 
@@ -40,26 +43,69 @@ constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
 void on_signal(int sig) { _exit(EXIT_SIGNAL_BASE + sig); }
 
 // The frames that the machine hands over, on the machine's thread, and that the
-// window presents, on its own. Only the newest one matters.
+// window presents, on its own. Only the newest one matters, and only when its
+// picture differs from the one last taken: a still page wakes the window for
+// nothing.
 class Mailbox {
 public:
-    void put(const emu::Frame &frame) {
+    // True when the window is to be woken for the frame.
+    bool put(const emu::Frame &frame) {
         std::lock_guard<std::mutex> lock(mutex_);
         frame_ = frame;
-        fresh_ = true;
+        if (fresh_) return false;  // woken already
+        fresh_ = every_frame_ || !taken_any_ || !emu::same_picture(frame, taken_);
+        return fresh_;
     }
     bool take(emu::Frame &out) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (!fresh_) return false;
-        out = frame_;
+        out = taken_ = frame_;
+        taken_any_ = true;
         fresh_ = false;
         return true;
+    }
+    // Every frame, changed or not: the window counts frames (a notice's end).
+    void want_every_frame(bool on) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        every_frame_ = on;
     }
 
 private:
     std::mutex mutex_;
-    emu::Frame frame_;
-    bool fresh_ = false;
+    emu::Frame frame_, taken_;
+    bool fresh_ = false, taken_any_ = false, every_frame_ = false;
+};
+
+// Wakes the window's thread from the machine's: an eventfd that the window's
+// wait watches beside its X connection, where there is one to watch; an SDL
+// event otherwise.
+class Wakeup {
+public:
+    explicit Wakeup(uint32_t sdl_event) : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), sdl_event_(sdl_event) {}
+    ~Wakeup() {
+        if (fd_ >= 0) close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
+    void use_sdl_events() { sdl_ = true; }
+    void raise() {
+        const uint64_t one = 1;
+        if (write(fd_, &one, sizeof one) < 0) return;  // full: it is raised already
+        if (!sdl_) return;
+        SDL_Event e{};
+        e.type = sdl_event_;
+        SDL_PushEvent(&e);
+    }
+    void clear() {
+        uint64_t count;
+        while (read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
+        }
+    }
+
+private:
+    const int fd_;
+    const uint32_t sdl_event_;
+    std::atomic<bool> sdl_{false};
 };
 
 // The machine's side: it runs on a thread of its own, so that presenting, which
@@ -68,16 +114,11 @@ private:
 // pipe switches the PC off.
 class WindowFrontEnd : public RealTimeFrontEnd {
 public:
-    WindowFrontEnd(Mailbox &mailbox, uint32_t frame_event, int keys_fd)
-        : mailbox_(mailbox), frame_event_(frame_event), keys_fd_(keys_fd) {}
+    WindowFrontEnd(Mailbox &mailbox, Wakeup &wakeup, int keys_fd)
+        : mailbox_(mailbox), wakeup_(wakeup), keys_fd_(keys_fd) {}
 
     void frame(const emu::Frame &frame) override {
-        mailbox_.put(frame);
-        if (!event_queued_.exchange(true)) {
-            SDL_Event e{};
-            e.type = frame_event_;
-            SDL_PushEvent(&e);
-        }
+        if (mailbox_.put(frame)) wakeup_.raise();
     }
 
     uint64_t idle(uint64_t, uint64_t until) override {
@@ -85,9 +126,6 @@ public:
         if (wake.readable) read_keys();
         return wake.reached;
     }
-
-    // The window has taken the frame event; the next frame queues another.
-    void frame_taken() { event_queued_ = false; }
 
 private:
     void read_keys() {
@@ -98,16 +136,14 @@ private:
     }
 
     Mailbox &mailbox_;
-    const uint32_t frame_event_;
+    Wakeup &wakeup_;
     const int keys_fd_;
-    std::atomic<bool> event_queued_{false};
 };
 
 class SdlWindow : public Window {
 public:
-    SdlWindow(SDL_Window *window, std::unique_ptr<Presenter> presenter, uint32_t first_event, bool fullscreen)
-        : window_(window), presenter_(std::move(presenter)), frame_event_(first_event),
-          done_event_(first_event + 1), fullscreen_(window) {
+    SdlWindow(SDL_Window *window, std::unique_ptr<Presenter> presenter, uint32_t wake_event, bool fullscreen)
+        : window_(window), presenter_(std::move(presenter)), wakeup_(wake_event), fullscreen_(window) {
         fullscreen_.set(fullscreen);
     }
 
@@ -121,6 +157,8 @@ public:
     int run() override;
 
 private:
+    void handle_events();
+    void wait();
     void handle(const SDL_Event &e);
     void key(const SDL_KeyboardEvent &k);
     void send(const key_info *key, bool release);
@@ -132,47 +170,69 @@ private:
 
     SDL_Window *window_;
     std::unique_ptr<Presenter> presenter_;
-    const uint32_t frame_event_, done_event_;
+    Wakeup wakeup_;
     Fullscreen fullscreen_;
-    WindowFrontEnd *front_end_ = nullptr;
     Mailbox mailbox_;
+    int display_fd_ = -1;                    // the X connection, or -1: the wakeup is an SDL event
+    std::atomic<bool> machine_done_{false};
     emu::Frame frame_;
     bool have_picture_ = false;
     emu::PicturePainter painter_;
     int keys_fd_ = -1;                       // write end of the key pipe
     HeldKeys held_;
-    bool done_ = false;
     uint64_t notice_ends_ = 0;  // the frame that puts the plain title back; 0: none
 };
 
+// The window's thread waits for its display's events and the machine's
+// wakeups together, so that a frame reaches it without a trip through the X
+// server.
 int SdlWindow::run() {
     int pipe_fds[2];
-    if (pipe2(pipe_fds, O_CLOEXEC) != 0) return EXIT_START_FAILED;
+    if (!wakeup_.ok() || pipe2(pipe_fds, O_CLOEXEC) != 0) return EXIT_START_FAILED;
     keys_fd_ = pipe_fds[1];
-    WindowFrontEnd front_end(mailbox_, frame_event_, pipe_fds[0]);
-    front_end_ = &front_end;
+    display_fd_ = display_connection(window_);
+    if (display_fd_ < 0) wakeup_.use_sdl_events();
+    WindowFrontEnd front_end(mailbox_, wakeup_, pipe_fds[0]);
     Session session;
     std::thread machine([&] {
         session = run_session(front_end);
-        SDL_Event e{};
-        e.type = done_event_;
-        SDL_PushEvent(&e);
+        machine_done_ = true;
+        wakeup_.raise();
     });
-    SDL_Event e;
-    while (!done_ && SDL_WaitEvent(&e)) handle(e);
-    switch_off();  // first: when SDL's queue fails, the machine is still running
+    for (;;) {
+        handle_events();
+        if (machine_done_) break;
+        wait();
+        wakeup_.clear();
+        show_frame();
+    }
+    switch_off();  // first: after a window closed, the machine is still running
     machine.join();
     close(pipe_fds[0]);
     return finish_session(session);
 }
 
+void SdlWindow::handle_events() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+}
+
+// Until the display has sent something or the machine has woken the window.
+// The wait on the connection is sound only with Xlib's queue empty: it comes
+// right after handle_events, whose last poll read everything in.
+void SdlWindow::wait() {
+    if (display_fd_ < 0) {
+        SDL_Event e;
+        if (SDL_WaitEvent(&e)) handle(e);
+        return;
+    }
+    pollfd fds[] = {{display_fd_, POLLIN, 0}, {wakeup_.fd(), POLLIN, 0}};
+    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+    }
+}
+
 void SdlWindow::handle(const SDL_Event &e) {
-    if (e.type == frame_event_) {
-        front_end_->frame_taken();
-        show_frame();
-    } else if (e.type == done_event_) {
-        done_ = true;
-    } else if (e.type == SDL_QUIT) {
+    if (e.type == SDL_QUIT) {
         switch_off();
     } else if (e.type == SDL_SYSWMEVENT) {
         check_display_event(e);
@@ -227,6 +287,7 @@ void SdlWindow::screenshot() {
     const std::string notice = save_screenshot(frame_, std::time(nullptr));
     SDL_SetWindowTitle(window_, (std::string(TITLE) + ": " + notice).c_str());
     notice_ends_ = frame_.number + SCREENSHOT_NOTICE_FRAMES;
+    mailbox_.want_every_frame(true);
 }
 
 void SdlWindow::show_frame() {
@@ -234,6 +295,7 @@ void SdlWindow::show_frame() {
     if (notice_ends_ && frame_.number >= notice_ends_) {
         SDL_SetWindowTitle(window_, TITLE);
         notice_ends_ = 0;
+        mailbox_.want_every_frame(false);
     }
     const emu::RowRange rows = painter_.update(frame_);
     const bool first = !have_picture_;
@@ -290,7 +352,7 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     SDL_Window *window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);
     std::unique_ptr<Presenter> presenter = window ? Presenter::create(window, options.square_pixels) : nullptr;
-    const Uint32 events = SDL_RegisterEvents(2);
+    const Uint32 events = SDL_RegisterEvents(1);
     if (!presenter || events == Uint32(-1)) {
         if (!quiet) std::fprintf(stderr, "dusk: no window: %s\n", SDL_GetError());
         presenter.reset();

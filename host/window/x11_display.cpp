@@ -57,4 +57,10 @@ bool window_manager_runs(SDL_Window *window) {
     return manager != None && checked_window(display, manager, check) == manager;
 }
 
+int display_connection(SDL_Window *window) {
+    SDL_SysWMinfo info;
+    Display *display = x11_display(window, info);
+    return display ? ConnectionNumber(display) : -1;
+}
+
 }  // namespace host

@@ -1,5 +1,6 @@
 // What the window asks the X server itself, where SDL does not say: whether
-// the display has a GPU for SDL's renderer, and whether a window manager runs.
+// the display has a GPU for SDL's renderer, whether a window manager runs, and
+// the connection's descriptor, for a wait on it beside others.
 #ifndef HOST_WINDOW_X11_DISPLAY_H
 #define HOST_WINDOW_X11_DISPLAY_H
 
@@ -17,6 +18,10 @@ bool display_has_gpu(SDL_Window *window);
 // On X11: a window manager that follows the EWMH (which SDL's fullscreen
 // asks) runs. Elsewhere: true.
 bool window_manager_runs(SDL_Window *window);
+
+// On X11: the descriptor of the connection to the X server, readable when it
+// has sent something. Elsewhere: -1.
+int display_connection(SDL_Window *window);
 
 }  // namespace host
 

@@ -377,6 +377,17 @@ const uint32_t *PicturePainter::pixels() const { return state_->pixels; }
 
 const PicturePainter::Change &PicturePainter::last_change() const { return state_->change; }
 
+bool same_picture(const Frame &a, const Frame &b) {
+    const bool same_blink = chars_hidden(a) == chars_hidden(b) &&
+                            (a.number / CURSOR_BLINK_FRAMES) % 2 == (b.number / CURSOR_BLINK_FRAMES) % 2;
+    return same_blink && std::memcmp(a.text, b.text, sizeof a.text) == 0 &&
+           std::memcmp(a.dac, b.dac, sizeof a.dac) == 0 && std::memcmp(a.palette, b.palette, sizeof a.palette) == 0 &&
+           a.mode_control == b.mode_control && a.pixel_panning == b.pixel_panning && a.display_on == b.display_on &&
+           a.graphics == b.graphics && a.preset_row_scan == b.preset_row_scan && a.max_scan_line == b.max_scan_line &&
+           a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end &&
+           a.cursor_location == b.cursor_location && a.start_address == b.start_address;
+}
+
 uint8_t dac_to_8bit(uint8_t six_bit) {
     six_bit &= 0x3F;
     return uint8_t(six_bit << 2 | six_bit >> 4);

@@ -57,6 +57,11 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Whether two frames show the same picture: the same text, colours and
+// registers, and the same phases of the cursor's and the characters' blink.
+// A front end that wakes only for a changed picture asks it of each frame.
+bool same_picture(const Frame &a, const Frame &b);
+
 struct Picture {
     uint8_t rgb[PICTURE_HEIGHT][PICTURE_WIDTH][3];  // 8-bit components
 };

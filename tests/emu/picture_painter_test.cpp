@@ -87,12 +87,19 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
     PicturePainter painter;
     auto expected = std::make_unique<Picture>();
     auto before = std::make_unique<uint32_t[]>(W * H);
-    Frame frame = menu_like_frame();
+    Frame frame = menu_like_frame(), previous = frame;
+    bool painted_once = false;
     for (const Step &step : steps) {
         step.change(frame);
         ++frame.number;
         std::memcpy(before.get(), painter.pixels(), sizeof(uint32_t) * W * H);
         const RowRange rows = painter.update(frame);
+        // A front end skips the frames said to show the same picture.
+        if (painted_once && same_picture(frame, previous)) {
+            EXPECT_TRUE(rows.empty()) << step.what;
+        }
+        previous = frame;
+        painted_once = true;
         render(frame, *expected);
         const uint8_t *bytes = reinterpret_cast<const uint8_t *>(painter.pixels());
         for (int i = 0; i < W * H; ++i) {
@@ -122,6 +129,42 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
             EXPECT_EQ(change.left, step.columns->first) << step.what;
             EXPECT_EQ(change.right, step.columns->last) << step.what;
         }
+    }
+}
+
+// Only a frame number in the same blinks' phases leaves the picture as it was:
+// every field that the picture shows makes frames differ.
+TEST(SamePicture, OnlyTheFrameNumberWithinTheBlinkPhasesIsTheSame) {
+    struct Case {
+        const char *what;
+        std::function<void(Frame &)> change;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the next frame", [](Frame &f) { ++f.number; }, true},
+        {"seven frames on", [](Frame &f) { f.number += 7; }, true},
+        {"the cursor's blink", [](Frame &f) { f.number += 8; }, false},
+        {"the characters' blink alone", [](Frame &f) { f.number += 16; }, false},
+        {"a character", [](Frame &f) { f.text[sizeof f.text - 2] ^= 1; }, false},
+        {"a DAC component", [](Frame &f) { f.dac[255][2] ^= 1; }, false},
+        {"a palette register", [](Frame &f) { f.palette[15] ^= 1; }, false},
+        {"the mode control", [](Frame &f) { f.mode_control ^= 0x08; }, false},
+        {"pixel panning", [](Frame &f) { f.pixel_panning = 0; }, false},
+        {"the display off", [](Frame &f) { f.display_on = false; }, false},
+        {"a graphics mode", [](Frame &f) { f.graphics = true; }, false},
+        {"preset row scan", [](Frame &f) { f.preset_row_scan = 8; }, false},
+        {"the cell height", [](Frame &f) { f.max_scan_line = 7; }, false},
+        {"the cursor's start", [](Frame &f) { f.cursor_start = 14; }, false},
+        {"the cursor's end", [](Frame &f) { f.cursor_end = 15; }, false},
+        {"the cursor's place", [](Frame &f) { f.cursor_location = 80; }, false},
+        {"the start address", [](Frame &f) { f.start_address = 80; }, false},
+    };
+    const Frame first = menu_like_frame();  // frame 0: the start of both blinks' phases
+    for (const Case &c : cases) {
+        Frame changed = first;
+        c.change(changed);
+        EXPECT_EQ(same_picture(first, changed), c.same) << c.what;
+        EXPECT_EQ(same_picture(changed, first), c.same) << c.what;
     }
 }
 
