@@ -3,9 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "x11_display.h"
 #include "layout.h"
 #include "sharp_scaler.h"
+#include "shm_presenter.h"
+#include "x11_display.h"
 
 namespace host {
 
@@ -149,12 +150,11 @@ private:
         return written;
     }
 
-    // The scaled picture moved with the picture, where a line's move is a
-    // whole number of scaled lines (then the scaling's tables repeat with it):
-    // false where it is not, and all is to be scaled again.
+    // The scaled picture moved with the picture, where that is a whole number
+    // of lines: false where it is not, and all is to be scaled again.
     bool move(SDL_Surface *surface, int moved) {
-        const int lines = moved * rect_.h / H;
-        if (moved * rect_.h % H != 0 || std::abs(lines) >= rect_.h) return false;
+        int lines;
+        if (!whole_line_move(moved, rect_.h, lines)) return false;
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
         uint8_t *top = static_cast<uint8_t *>(surface->pixels) + rect_.y * surface->pitch + rect_.x * PIXEL_BYTES;
         const size_t width = size_t(rect_.w) * PIXEL_BYTES;
@@ -223,6 +223,7 @@ std::unique_ptr<Presenter> gpu_presenter(SDL_Window *window, bool square_pixels)
 
 std::unique_ptr<Presenter> Presenter::create(SDL_Window *window, bool square_pixels) {
     if (std::unique_ptr<Presenter> gpu = gpu_presenter(window, square_pixels)) return gpu;
+    if (std::unique_ptr<Presenter> shm = shm_presenter(window, square_pixels)) return shm;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // else SDL opens a GL context to decide
     if (!SDL_GetWindowSurface(window)) return nullptr;
     return std::unique_ptr<Presenter>(new SurfacePresenter(window, square_pixels));

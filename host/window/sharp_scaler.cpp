@@ -1,6 +1,7 @@
 #include "sharp_scaler.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace host {
@@ -113,25 +114,51 @@ void SharpScaler::target_columns(int left, int right, int &first, int &end) cons
     first -= first % VECTOR_PIXELS;
 }
 
+bool whole_line_move(int moved, int height, int &lines) {
+    lines = moved * height / H;
+    return moved * height % H == 0 && std::abs(lines) < height;
+}
+
+bool SharpScaler::shows(int y, const emu::RowRange &rows, int &line, uint32_t &t) const {
+    line = lines_.index[y];
+    t = lines_.weight[y];
+    if (t == FULL_WEIGHT) ++line, t = 0;
+    return in(rows, line) || (t && in(rows, line + 1));
+}
+
+emu::RowRange SharpScaler::lines_showing(const emu::RowRange &rows) const {
+    emu::RowRange showing{height_, 0};
+    int line;
+    uint32_t t;
+    for (int y = 0; y < height_; ++y) {
+        if (!shows(y, rows, line, t)) continue;
+        showing.first = std::min(showing.first, y);
+        showing.last = y + 1;
+    }
+    return showing;
+}
+
 Area SharpScaler::scale(const uint32_t *src, const Area &changed, uint32_t *dst, int pitch, bool swap_red_blue) {
-    const emu::RowRange &rows = changed.rows;
+    return scale(src, changed, TargetLines{dst, pitch, height_, 0}, swap_red_blue);
+}
+
+Area SharpScaler::scale(const uint32_t *src, const Area &changed, const TargetLines &dst, bool swap_red_blue) {
     int left, right;
     target_columns(changed.left, changed.right, left, right);
     if (left >= right) return {};
     emu::RowRange written{height_, 0};
     int copied_from = -1;  // the source line the last target line shows alone
     for (int y = 0; y < height_; ++y) {
-        int line = lines_.index[y];
-        uint32_t t = lines_.weight[y];
-        if (t == FULL_WEIGHT) ++line, t = 0;
-        if (!in(rows, line) && !(t && in(rows, line + 1))) {
+        int line;
+        uint32_t t;
+        if (!shows(y, changed.rows, line, t)) {
             copied_from = -1;
             continue;
         }
-        uint32_t *out = dst + size_t(y) * size_t(pitch);
+        uint32_t *out = dst.line(y);
         const uint32_t *from = src + line * W;
         if (t == 0 && line == copied_from) {
-            std::memcpy(out + left, out + left - pitch, sizeof(uint32_t) * size_t(right - left));
+            std::memcpy(out + left, dst.line(y - 1) + left, sizeof(uint32_t) * size_t(right - left));
         } else {
             if (t) {
                 mix_lines(from, from + W, t);

@@ -30,6 +30,22 @@ struct Area {
     bool empty() const { return rows.empty() || left >= right; }
 };
 
+// Where the target's lines go: line y at line (top + y) modulo `lines` of
+// `pixels`, a line every `pitch` pixels; a ring of lines, so that a picture
+// that moves moves by its top alone.
+struct TargetLines {
+    uint32_t *pixels;
+    int pitch, lines, top;
+    uint32_t *line(int y) const {
+        const int at = (top + y) % lines;
+        return pixels + size_t(at < 0 ? at + lines : at) * size_t(pitch);
+    }
+};
+
+// Whether a picture moved by `moved` lines moves a target of `height` lines by
+// a whole number of lines (then the scaling's tables repeat with it): `lines`.
+bool whole_line_move(int moved, int height, int &lines);
+
 class SharpScaler {
 public:
     // The picture (emu::PicturePainter's pixels) to width x height.
@@ -42,6 +58,9 @@ public:
     // bytes are the source's (red, green, blue, 255) or, with swap_red_blue,
     // blue, green, red, 255 (SDL's XRGB8888 and ARGB8888 on a little-endian host).
     Area scale(const uint32_t *src, const Area &changed, uint32_t *dst, int pitch, bool swap_red_blue);
+    Area scale(const uint32_t *src, const Area &changed, const TargetLines &dst, bool swap_red_blue);
+    // The target lines that show source lines `rows`: those scale writes.
+    emu::RowRange lines_showing(const emu::RowRange &rows) const;
 
 private:
     template <bool SWAP>
@@ -49,6 +68,9 @@ private:
     // The target columns that show source columns left to right - 1, from a whole vector on.
     void target_columns(int left, int right, int &first, int &end) const;
     void mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t);  // into blended_
+    // Target line y shows source line `line`, mixed with the next one by t/256;
+    // true where one of them is in `rows`.
+    bool shows(int y, const emu::RowRange &rows, int &line, uint32_t &t) const;
 
     int width_, height_;
     ScaleAxis columns_, lines_;

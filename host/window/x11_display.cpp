@@ -13,9 +13,7 @@ const char *const WM_CHECK = "_NET_SUPPORTING_WM_CHECK";
 
 // The X display of an X11 window; null elsewhere.
 Display *x11_display(SDL_Window *window, SDL_SysWMinfo &info) {
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
-    return info.info.x11.display;
+    return x11_window(window, info) ? info.info.x11.display : nullptr;
 }
 
 // The window that `on`'s WM_CHECK property names; None without one.
@@ -34,6 +32,11 @@ Window checked_window(Display *display, Window on, Atom check) {
 }
 
 }  // namespace
+
+bool x11_window(SDL_Window *window, SDL_SysWMinfo &info) {
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11;
+}
 
 bool display_has_gpu(SDL_Window *window) {
     SDL_SysWMinfo info;

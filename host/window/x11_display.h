@@ -1,10 +1,13 @@
 // What the window asks the X server itself, where SDL does not say: whether
 // the display has a GPU for SDL's renderer, whether a window manager runs, and
-// the connection's descriptor, for a wait on it beside others.
+// the connection's descriptor, for a wait on it beside others; and the X
+// display and window that SDL's window is, for the presenter that hands the
+// server the picture itself.
 #ifndef HOST_WINDOW_X11_DISPLAY_H
 #define HOST_WINDOW_X11_DISPLAY_H
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 namespace host {
 
@@ -14,6 +17,9 @@ namespace host {
 // nothing. On X11: the server offers direct rendering (DRI3 or DRI2), which
 // Xvfb and VNC servers do not. Elsewhere: true, left to the renderer's report.
 bool display_has_gpu(SDL_Window *window);
+
+// The window's X display and window in info.info.x11; false when it is not on X11.
+bool x11_window(SDL_Window *window, SDL_SysWMinfo &info);
 
 // On X11: a window manager that follows the EWMH (which SDL's fullscreen
 // asks) runs. Elsewhere: true.

@@ -45,9 +45,26 @@ frame=$(awk '/ end$/ {print $1 - 1}' "$work/keys")
 "$headless" --png "$frame:$work/expected.png" --stdout /dev/null "$work/keys" >/dev/null
 start
 for key in End Down Down Down Return; do tap "$key"; done
-shot "$work/tutorial.png"
-n=$(differing_pixels "$work/expected.png" "$work/tutorial.png")
-[[ $n == 0 ]] || fail "the window's picture differs from the headless one in $n pixels"
+same_as_headless() { # PICTURE WHAT
+    shot "$work/shot.png"
+    n=$(differing_pixels "$1" "$work/shot.png")
+    [[ $n == 0 ]] || fail "$2: the window's picture differs from the headless one in $n pixels"
+}
+same_as_headless "$work/expected.png" "the tutorial"
+
+# End glides to the tutorial's foot, 2,000 lines on, the window's ring of
+# scaled lines wrapping on the way and wrapped at the end; Home glides back.
+GLIDE_FRAMES=380  # End's glide is over in fewer
+headless_script "${TUTORIAL_KEYS[@]}" grey-end | grep -v ' end$' > "$work/keys"
+frame=$(awk 'END {print $1 + GLIDE}' GLIDE=$GLIDE_FRAMES "$work/keys")
+echo "$((frame + 1)) end" >> "$work/keys"
+"$headless" --png "$frame:$work/foot.png" --stdout /dev/null "$work/keys" >/dev/null
+tap End
+sleep $((GLIDE_FRAMES / 70 + 1))
+same_as_headless "$work/foot.png" "the tutorial's foot"
+tap Home
+sleep $((GLIDE_FRAMES / 70 + 1))
+same_as_headless "$work/expected.png" "the tutorial glided back to its top"
 
 # Down held scrolls; losing the focus releases it, and the scrolling stops.
 xdotool keydown Down

@@ -1,0 +1,244 @@
+#include "shm_presenter.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "layout.h"
+#include "sharp_scaler.h"
+#include "x11_display.h"
+
+namespace host {
+
+namespace {
+
+constexpr int W = emu::PICTURE_WIDTH, H = emu::PICTURE_HEIGHT;
+constexpr int PIXEL_BITS = 32, PIXEL_BYTES = 4;
+constexpr unsigned long LOW_BYTE = 0xFF, MIDDLE_BYTE = 0xFF00, HIGH_BYTE = 0xFF0000;
+constexpr int OWNER_ONLY = 0600;  // the picture is this user's and the server's alone
+// The ring's margin as a share of the picture's height: scroll steps that
+// together move less than it go to the server without waiting on it.
+constexpr int MARGIN_DIVISOR = 2;
+
+// Ring lines counted on from the ring's first without wrapping: line n and
+// line n + the ring's length are the same line.
+struct Span {
+    int64_t first = 0, last = 0;
+    bool empty() const { return first >= last; }
+};
+
+Span hull(const Span &a, const Span &b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.first, b.first), std::max(a.last, b.last)};
+}
+
+bool overlap(const Span &a, const Span &b) { return a.first < b.last && b.first < a.last; }
+
+int ring_line(int64_t line, int ring) { return int(((line % ring) + ring) % ring); }
+
+bool attach_refused = false;
+int on_attach_error(Display *, XErrorEvent *) {
+    attach_refused = true;
+    return 0;
+}
+
+// Whether the server takes a shared image of the window's visual as the
+// picture's bytes: true with swap_red_blue for blue first in memory. SDL
+// gives its windows a DirectColor visual where there is one, its colour maps
+// the identity.
+bool rgb_visual(const XWindowAttributes &window, bool &swap_red_blue) {
+    const Visual *v = window.visual;
+    if ((v->c_class != TrueColor && v->c_class != DirectColor) || v->green_mask != MIDDLE_BYTE) return false;
+    swap_red_blue = v->red_mask == HIGH_BYTE && v->blue_mask == LOW_BYTE;
+    return swap_red_blue || (v->red_mask == LOW_BYTE && v->blue_mask == HIGH_BYTE);
+}
+
+// An image in memory shared with the X server, a 32-bit pixel each.
+class SharedImage {
+public:
+    SharedImage(Display *display, const XWindowAttributes &window, int width, int height) : display_(display) {
+        image_ = XShmCreateImage(display, window.visual, unsigned(window.depth), ZPixmap, nullptr, &segment_,
+                                 unsigned(width), unsigned(height));
+        if (!image_ || image_->bits_per_pixel != PIXEL_BITS || image_->byte_order != LSBFirst) return;
+        segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(height), IPC_CREAT | OWNER_ONLY);
+        if (segment_.shmid < 0) return;
+        void *memory = shmat(segment_.shmid, nullptr, 0);
+        shmctl(segment_.shmid, IPC_RMID, nullptr);  // freed once both sides let go
+        if (memory == reinterpret_cast<void *>(-1)) return;
+        segment_.shmaddr = image_->data = static_cast<char *>(memory);
+        segment_.readOnly = True;
+        attached_ = attach();
+    }
+    ~SharedImage() {
+        if (attached_) {
+            XShmDetach(display_, &segment_);
+            XSync(display_, False);
+        }
+        if (segment_.shmaddr) shmdt(segment_.shmaddr);
+        if (image_) {
+            image_->data = nullptr;  // the segment's, not the heap's
+            XDestroyImage(image_);
+        }
+    }
+    SharedImage(const SharedImage &) = delete;
+    SharedImage &operator=(const SharedImage &) = delete;
+
+    bool ok() const { return attached_; }
+    XImage *image() const { return image_; }
+    XShmSegmentInfo &segment() { return segment_; }
+    uint32_t *pixels() const { return reinterpret_cast<uint32_t *>(image_->data); }
+    int pitch() const { return image_->bytes_per_line / PIXEL_BYTES; }
+
+private:
+    // A server that cannot reach this process's memory refuses with an error.
+    bool attach() {
+        XSync(display_, False);
+        attach_refused = false;
+        const XErrorHandler before = XSetErrorHandler(on_attach_error);
+        const bool sent = XShmAttach(display_, &segment_);
+        XSync(display_, False);
+        XSetErrorHandler(before);
+        return sent && !attach_refused;
+    }
+
+    Display *display_;
+    XShmSegmentInfo segment_{};
+    XImage *image_ = nullptr;
+    bool attached_ = false;
+};
+
+class ShmPresenter : public Presenter {
+public:
+    ShmPresenter(SDL_Window *window, Display *display, ::Window xwindow, const XWindowAttributes &attributes,
+                 bool swap_red_blue, bool square)
+        : window_(window), display_(display), xwindow_(xwindow), attributes_(attributes),
+          swap_red_blue_(swap_red_blue), square_(square), gc_(XCreateGC(display, xwindow, 0, nullptr)) {
+        XSetForeground(display, gc_, BlackPixel(display, DefaultScreen(display)));
+    }
+    ~ShmPresenter() override {
+        image_.reset();
+        XFreeGC(display_, gc_);
+    }
+
+    // The image for the window's present size; false where the server refuses it.
+    bool fit() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const Rect r = picture_rect(w, h, square_);
+        if (image_ && r == rect_) return true;
+        image_.reset();  // after the server has read it
+        pending_ = {};
+        rect_ = r;
+        top_ = 0;
+        if (r.w == 0 || r.h == 0) return true;
+        scaler_.reset(new SharpScaler(r.w, r.h));
+        ring_ = r.h + r.h / MARGIN_DIVISOR;
+        image_.reset(new SharedImage(display_, attributes_, r.w, ring_));
+        if (!image_->ok()) image_.reset();
+        return image_ != nullptr;
+    }
+
+    void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) override {
+        const Rect before = rect_;
+        if (!fit() || !image_) return;
+        if (!(rect_ == before)) full = true;
+        int lines = 0;
+        const bool moved = change.moved && !full && whole_line_move(change.moved, rect_.h, lines);
+        Area area{change.rows, change.left, change.right};
+        if (full || (change.moved && !moved)) area = {{0, H}, 0, W};
+        if (area.empty()) return;
+        if (moved) top_ += lines;
+        const Area written = write(pixels, area);
+        if (full) black_borders();
+        put(full || moved ? Area{{0, rect_.h}, 0, rect_.w} : written);
+        XFlush(display_);
+    }
+    const char *kind() const override { return "x11-shm"; }
+
+private:
+    // The target lines that show `area` scaled into the ring at its top, once
+    // the server has read what they held.
+    Area write(const uint32_t *pixels, const Area &area) {
+        const emu::RowRange lines = scaler_->lines_showing(area.rows);
+        wait_for_reads({top_ + lines.first, top_ + lines.last});
+        const TargetLines ring{image_->pixels(), image_->pitch(), ring_, ring_line(top_, ring_)};
+        return scaler_->scale(pixels, area, ring, swap_red_blue_);
+    }
+
+    // Waits for the server to have done with every request sent, where one
+    // of them may still read one of `lines`.
+    void wait_for_reads(const Span &lines) {
+        if (pending_.empty() || lines.empty()) return;
+        const Span before{pending_.first - ring_, pending_.last - ring_}, after{pending_.first + ring_, pending_.last + ring_};
+        const bool may_read = pending_.last - pending_.first > ring_ || overlap(lines, pending_) ||
+                              overlap(lines, before) || overlap(lines, after);
+        if (!may_read) return;
+        XSync(display_, False);
+        pending_ = {};
+    }
+
+    // Hands the server the picture's `area` (target pixels), from the ring's
+    // top on: where the ring wraps, in two requests.
+    void put(const Area &area) {
+        if (area.empty()) return;
+        const Span lines{top_ + area.rows.first, top_ + area.rows.last};
+        const int first = ring_line(lines.first, ring_), count = int(lines.last - lines.first);
+        const int before_wrap = std::min(count, ring_ - first);
+        const unsigned width = unsigned(area.right - area.left);
+        const int x = rect_.x + area.left, y = rect_.y + area.rows.first;
+        XShmPutImage(display_, xwindow_, gc_, image_->image(), area.left, first, x, y, width, unsigned(before_wrap), False);
+        if (count > before_wrap)
+            XShmPutImage(display_, xwindow_, gc_, image_->image(), area.left, 0, x, y + before_wrap, width,
+                         unsigned(count - before_wrap), False);
+        pending_ = hull(pending_, lines);
+    }
+
+    void black_borders() {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        const Rect &r = rect_;
+        XRectangle borders[] = {{0, 0, uint16_t(w), uint16_t(r.y)},
+                                {0, short(r.y + r.h), uint16_t(w), uint16_t(h - r.y - r.h)},
+                                {0, short(r.y), uint16_t(r.x), uint16_t(r.h)},
+                                {short(r.x + r.w), short(r.y), uint16_t(w - r.x - r.w), uint16_t(r.h)}};
+        XFillRectangles(display_, xwindow_, gc_, borders, 4);
+    }
+
+    SDL_Window *window_;
+    Display *display_;
+    const ::Window xwindow_;
+    const XWindowAttributes attributes_;
+    const bool swap_red_blue_, square_;
+    GC gc_;
+    Rect rect_{0, 0, 0, 0};
+    std::unique_ptr<SharpScaler> scaler_;
+    std::unique_ptr<SharedImage> image_;
+    int ring_ = 0;     // the image's lines
+    int64_t top_ = 0;  // the ring line that shows the picture's first
+    Span pending_;     // the ring lines the requests sent since the last wait read
+};
+
+}  // namespace
+
+std::unique_ptr<Presenter> shm_presenter(SDL_Window *window, bool square_pixels) {
+    SDL_SysWMinfo info;
+    if (!x11_window(window, info)) return nullptr;
+    Display *display = info.info.x11.display;
+    XWindowAttributes attributes;
+    bool swap_red_blue = false;
+    if (!XShmQueryExtension(display) || !XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+        !rgb_visual(attributes, swap_red_blue))
+        return nullptr;
+    std::unique_ptr<ShmPresenter> presenter(
+        new ShmPresenter(window, display, info.info.x11.window, attributes, swap_red_blue, square_pixels));
+    if (!presenter->fit()) return nullptr;
+    return presenter;
+}
+
+}  // namespace host
