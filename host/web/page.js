@@ -76,8 +76,10 @@ const duskPage = (() => {
   // program's look for a frame.
   let keysUntil = 0;
   let deadline = Infinity;  // of the pending sleep
+  let refreshing = false;   // woken by a refresh, which draws once the machine sleeps again
 
   function sleep(ms) {
+    if (refreshing) present();
     if (events.length) return 1;
     const now = performance.now();
     if (ms >= 0 && now < keysUntil) {
@@ -127,7 +129,8 @@ const duskPage = (() => {
   let image = null;                 // the picture's pixels, in the machine's memory
   const dirty = { first: HEIGHT, last: 0, left: WIDTH, right: 0 };  // to draw
   let layout = null;
-  let scaled = null;                // the upscaled picture, when k > 1
+  // The picture as it is, which the bands take in k times its size.
+  const picture = new OffscreenCanvas(WIDTH, HEIGHT).getContext("2d");
 
   function widen(first, last, left, right) {
     dirty.first = Math.min(dirty.first, first);
@@ -177,48 +180,26 @@ const duskPage = (() => {
       canvas.height = BAND_LINES * k;
       Object.assign(canvas.style, { top: y0 / ratio + "px", height: (y1 - y0) / ratio + "px" });
     });
-    scaled = k === 1 ? null : new ImageData(WIDTH * k, HEIGHT * k);
+    for (const { ctx } of bands) ctx.imageSmoothingEnabled = false;  // a new size resets it
     widen(0, HEIGHT, 0, WIDTH);
   }
 
   // Lines first to last - 1, columns left to right - 1 of the picture, each
-  // pixel made k x k, into the bands they fall in: a change's own part of the
-  // canvases, and no more, is new.
+  // pixel made k x k by nearest neighbour (the browser's own scaling, far
+  // cheaper than a loop here), into the bands they fall in: a change's own
+  // part of the canvases, and no more, is new.
   function draw({ first, last, left, right }) {
     const k = layout.k;
-    let source = image;
-    if (scaled) {
-      const from = new Uint32Array(image.data.buffer, image.data.byteOffset, WIDTH * HEIGHT);
-      const to = new Uint32Array(scaled.data.buffer);
-      const scaledWidth = WIDTH * k;
-      for (let y = first; y < last; ++y) {
-        const line = y * k * scaledWidth, start = line + left * k, end = line + right * k;
-        for (let i = y * WIDTH + left, o = start; o < end; ++i) {
-          const pixel = from[i];
-          for (let j = 0; j < k; ++j) to[o++] = pixel;
-        }
-        for (let copy = 1; copy < k; ++copy) to.copyWithin(start + copy * scaledWidth, start, end);
-      }
-      source = scaled;
-    }
+    picture.putImageData(image, 0, 0, left, first, right - left, last - first);
     for (let b = Math.floor(first / BAND_LINES); b * BAND_LINES < last; ++b) {
       const top = Math.max(first, b * BAND_LINES), bottom = Math.min(last, (b + 1) * BAND_LINES);
-      bands[b].ctx.putImageData(source, 0, -b * BAND_LINES * k,
-        left * k, top * k, (right - left) * k, (bottom - top) * k);
+      bands[b].ctx.drawImage(picture.canvas, left, top, right - left, bottom - top,
+        left * k, (top - b * BAND_LINES) * k, (right - left) * k, (bottom - top) * k);
     }
-  }
-
-  // Before each refresh a machine whose sleep is over is woken to catch up
-  // with the clock, so that a frame it should have latched by now is latched,
-  // and shown in this refresh, however late the browser runs its timer; it
-  // runs between the two callbacks.
-  function catchUp() {
-    requestAnimationFrame(catchUp);
-    if (performance.now() >= deadline) endSleep(0);
   }
 
   function present() {
-    requestAnimationFrame(present);
+    refreshing = false;
     if (!image || dirty.first >= dirty.last) return;
     draw(dirty);
     Object.assign(dirty, { first: HEIGHT, last: 0, left: WIDTH, right: 0 });
@@ -229,14 +210,27 @@ const duskPage = (() => {
     }
   }
 
+  // At each refresh a machine whose sleep is over is first woken to catch up
+  // with the clock, so that a frame it should have latched by now is latched,
+  // and drawn in this refresh as soon as it sleeps again, however late the
+  // browser runs its timer.
+  function refresh() {
+    requestAnimationFrame(refresh);
+    if (resume && performance.now() >= deadline) {
+      refreshing = true;
+      endSleep(0);
+    } else {
+      present();
+    }
+  }
+
   relayout();
   addEventListener("resize", relayout);
   squareBox.addEventListener("change", () => {
     squareBox.blur();  // keys are the program's again
     relayout();
   });
-  requestAnimationFrame(catchUp);
-  requestAnimationFrame(present);
+  requestAnimationFrame(refresh);
 
   // ---- the end of a run
 
