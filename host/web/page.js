@@ -205,10 +205,15 @@ const duskPage = (() => {
     Object.assign(dirty, { first: HEIGHT, last: 0, left: WIDTH, right: 0 });
     stats.presentedNumber = stats.frameNumber;
     if (stats.lastKeyAt) {
-      stats.keyToPresent.push(performance.now() - stats.lastKeyAt);
+      painted.port2.postMessage(stats.lastKeyAt);
       stats.lastKeyAt = 0;
     }
   }
+
+  // A message posted as a frame is drawn arrives once the browser has done
+  // its work on that frame (the canvases' pixels, the page's painting).
+  const painted = new MessageChannel();
+  painted.port1.onmessage = ({ data: keyAt }) => stats.keyToPresent.push(performance.now() - keyAt);
 
   // At each refresh a machine whose sleep is over is first woken to catch up
   // with the clock, so that a frame it should have latched by now is latched,
