@@ -55,6 +55,8 @@ struct Machine::State {
     bool off = false;
     bool in_handler = false;
     bool logging = true;
+    bool idling = false;             // inside the front end's idle
+    std::vector<uint8_t> typed;      // bytes typed during it
     std::vector<LogEntry> log;
 
     void record(LogEntry::Kind kind, uint16_t port, uint32_t value, uint16_t bx = 0, uint16_t cx = 0,
@@ -100,10 +102,23 @@ struct Machine::State {
     // The next moment at which a keyboard byte or a frame can change anything.
     uint64_t next_outside_event() const { return std::min(next_frame_at, next_key_byte()); }
 
+    // Bytes typed while the front end idles reach the keyboard at the moment
+    // it woke, not when the wait began, so that they keep their spacing.
     void idle_until(uint64_t until) {
         if (until <= now) return;
-        advance_to(std::max(now, front_end.idle(now, until)));
+        idling = true;
+        const uint64_t reached = front_end.idle(now, until);
+        idling = false;
+        advance_to(std::max(now, reached));
+        type(typed.data(), typed.size());
+        typed.clear();
         check_power();
+    }
+
+    void type(const uint8_t *bytes, size_t count) {
+        if (count == 0) return;
+        keyboard_type(keyboard, bytes, count);
+        keyboard_tick();
     }
 
     void begin_call() {
@@ -239,8 +254,9 @@ int Machine::run(int (*entry)()) {
 void Machine::power_off() { state_->off = true; }
 bool Machine::powered_off() const { return state_->off; }
 void Machine::key_bytes(const uint8_t *bytes, size_t count) {
-    keyboard_type(state_->keyboard, bytes, count);
-    state_->keyboard_tick();
+    State &s = *state_;
+    if (s.idling) s.typed.insert(s.typed.end(), bytes, bytes + count);
+    else s.type(bytes, count);
 }
 bool Machine::keyboard_idle() const {
     return keyboard_next_send(state_->keyboard) == NEVER && kbc_ready(state_->kbc);

@@ -121,7 +121,8 @@ public:
     bool powered_off() const;
 
     // Scan-code bytes typed on the keyboard, which sends them one at a time, an
-    // IRQ 1 each, coalescing a backlog that grows too long (keyboard.h).
+    // IRQ 1 each, coalescing a backlog that grows too long (keyboard.h). Typed
+    // from inside FrontEnd::idle, they come at the dot time it returns.
     void key_bytes(const uint8_t *bytes, size_t count);
     // Every byte typed has been read from the controller and acknowledged.
     bool keyboard_idle() const;

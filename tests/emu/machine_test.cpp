@@ -244,6 +244,50 @@ TEST_F(MachineTest, KeyboardBytesComeAMillisecondApart) {
     EXPECT_LT(irq_times[1] - irq_times[0], KEYBOARD_BYTE_DOTS + 200);
 }
 
+// A real clock woken by a key a quarter of a frame into a long sleep: the
+// bytes it passes on leave the keyboard from the moment it woke, a
+// millisecond apart, not from when the sleep began.
+struct WokenByKeys : VirtualClockFrontEnd {
+    Machine *machine = nullptr;
+    std::vector<std::vector<uint8_t>> presses{{0xE0, 0x48}, {0xE0, 0xC8, 0x01}, {0x81}};
+    std::vector<uint64_t> woke_at;
+    void frame(const Frame &f) override {
+        if (f.number >= SAFETY_FRAMES) machine->power_off();
+    }
+    uint64_t idle(uint64_t now, uint64_t until) override {
+        const bool long_sleep = until - now > DOTS_PER_FRAME / 2;
+        const bool due = machine->frame_number() >= 2 * (woke_at.size() + 1);
+        if (!long_sleep || !due || woke_at.size() == presses.size()) return until;
+        const std::vector<uint8_t> &bytes = presses[woke_at.size()];
+        machine->key_bytes(bytes.data(), bytes.size());
+        woke_at.push_back(now + DOTS_PER_FRAME / 4);
+        return woke_at.back();
+    }
+};
+
+TEST(RealClockKeys, BytesPassedOnInASleepLeaveTheKeyboardWhenItEnded) {
+    WokenByKeys clock;
+    Machine machine(StartState(), clock);
+    clock.machine = &machine;
+    current_machine = &machine;
+    ASSERT_EQ(machine.run(hooked_until_esc), 18);
+    std::vector<uint64_t> irq_times;
+    for (const LogEntry &e : machine.log()) {
+        if (e.kind == LogEntry::IRQ) irq_times.push_back(e.time);
+    }
+    ASSERT_EQ(clock.woke_at.size(), 3u);
+    ASSERT_EQ(irq_times.size(), 6u);
+    const size_t first_byte[] = {0, 2, 5};  // of each press
+    for (size_t press = 0; press < 3; ++press) {
+        EXPECT_GE(irq_times[first_byte[press]], clock.woke_at[press]) << "press " << press;
+        EXPECT_LT(irq_times[first_byte[press]], clock.woke_at[press] + 200) << "press " << press;
+    }
+    for (size_t next : {1, 3, 4}) {
+        EXPECT_GE(irq_times[next] - irq_times[next - 1], KEYBOARD_BYTE_DOTS) << "byte " << next;
+        EXPECT_LT(irq_times[next] - irq_times[next - 1], KEYBOARD_BYTE_DOTS + 200) << "byte " << next;
+    }
+}
+
 int waits_for_enter_or_esc() {
     hook_keyboard();
     while (!held(0x1C) && !held(0x01)) {
