@@ -87,7 +87,7 @@ public:
     }
     bool ok() const { return fd_ >= 0; }
     int fd() const { return fd_; }
-    void use_sdl_events() { sdl_ = true; }
+    void use_sdl_events() { sdl_ = true; }  // before the machine's thread starts
     void raise() {
         const uint64_t one = 1;
         if (write(fd_, &one, sizeof one) < 0) return;  // full: it is raised already
@@ -105,7 +105,7 @@ public:
 private:
     const int fd_;
     const uint32_t sdl_event_;
-    std::atomic<bool> sdl_{false};
+    bool sdl_ = false;
 };
 
 // The machine's side: it runs on a thread of its own, so that presenting, which
@@ -158,7 +158,7 @@ public:
 
 private:
     void handle_events();
-    void wait();
+    bool wait();
     void handle(const SDL_Event &e);
     void key(const SDL_KeyboardEvent &k);
     void send(const key_info *key, bool release);
@@ -201,12 +201,11 @@ int SdlWindow::run() {
     });
     for (;;) {
         handle_events();
-        if (machine_done_) break;
-        wait();
+        if (machine_done_ || !wait()) break;
         wakeup_.clear();
         show_frame();
     }
-    switch_off();  // first: after a window closed, the machine is still running
+    switch_off();  // first: when SDL's queue fails, the machine is still running
     machine.join();
     close(pipe_fds[0]);
     return finish_session(session);
@@ -217,18 +216,21 @@ void SdlWindow::handle_events() {
     while (SDL_PollEvent(&e)) handle(e);
 }
 
-// Until the display has sent something or the machine has woken the window.
-// The wait on the connection is sound only with Xlib's queue empty: it comes
-// right after handle_events, whose last poll read everything in.
-void SdlWindow::wait() {
+// Until the display has sent something or the machine has woken the window;
+// false when SDL's queue fails. The wait on the connection is sound only with
+// Xlib's queue empty: it comes right after handle_events, whose last poll read
+// everything in.
+bool SdlWindow::wait() {
     if (display_fd_ < 0) {
         SDL_Event e;
-        if (SDL_WaitEvent(&e)) handle(e);
-        return;
+        if (!SDL_WaitEvent(&e)) return false;
+        handle(e);
+        return true;
     }
     pollfd fds[] = {{display_fd_, POLLIN, 0}, {wakeup_.fd(), POLLIN, 0}};
     while (poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
+    return true;
 }
 
 void SdlWindow::handle(const SDL_Event &e) {
