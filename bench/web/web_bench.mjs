@@ -20,7 +20,7 @@ import { launch, openViewer, serve, sleep } from "../../tests/web/browser.mjs";
 const site = process.argv[2];
 const seconds = Number(process.argv[3] || 10);
 const presses = Number(process.argv[4] || 40);
-const PAGE_FILES = ["index.html", "page.css", "page.js", "dusk.js", "dusk.wasm"];
+const PAGE_FILES = ["index.html", "page.css", "page.js", "worker.js", "dusk.js", "dusk.wasm"];
 const VIEWPORT = { width: 1280, height: 860 };  // the picture 1109x832 at 4:3 above the footer
 const FRAME_HZ = 70.086;
 const FRAME_MS = 1000 / FRAME_HZ;
@@ -88,9 +88,9 @@ async function tap(page, key) {
 async function keyLatency(browser, url) {
   const page = await openViewer(browser, url, VIEWPORT);
   for (const key of TUTORIAL_KEYS) await tap(page, key);
-  await page.evaluate(() => { duskPage.stats.keyToPresent.length = 0; });
+  await page.evaluate(() => duskPage.clearKeyTimes());
   for (let i = 0; i < presses; ++i) await tap(page, Math.floor(i / KEY_RUN) % 2 ? "ArrowUp" : "ArrowDown");
-  const times = (await page.evaluate(() => duskPage.stats.keyToPresent)).sort((a, b) => a - b);
+  const times = (await page.evaluate(async () => (await duskPage.stats()).keyToPresent)).sort((a, b) => a - b);
   await page.close();
   return times;
 }
@@ -117,7 +117,10 @@ for (const [i, [, html]] of FLOORS.entries()) {
 const menu = await openViewer(viewer.browser, url, VIEWPORT);
 await sleep(1000);
 
-const stats = () => menu.evaluate(() => ({ number: duskPage.stats.frameNumber, at: duskPage.stats.latchedAt }));
+const stats = () => menu.evaluate(async () => {
+  const { frameNumber, latchedAt } = await duskPage.stats();
+  return { number: frameNumber, at: latchedAt };
+});
 const pids = browsers.map(b => b.browser.process().pid);
 const t0 = performance.now(), ticks0 = pids.map(treeTicks), f0 = await stats();
 await sleep(seconds * 1000);

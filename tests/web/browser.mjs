@@ -69,7 +69,7 @@ export async function openViewer(browser, url, size, query = "") {
   const page = await browser.newPage();
   await page.setViewport(size);
   await page.goto(url + query);
-  await page.waitForFunction(drawn => duskPage.stats.presentedNumber >= drawn, {}, MENU_DRAWN);
+  await page.waitForFunction(async drawn => (await duskPage.stats()).presentedNumber >= drawn, {}, MENU_DRAWN);
   return page;
 }
 

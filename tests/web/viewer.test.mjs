@@ -117,7 +117,7 @@ function scriptFor(names) {
 async function snapshot(page) {
   const clip = await (await page.$("#screen")).boundingBox();
   const png = await page.screenshot({ clip, encoding: "base64" });
-  const frame = await page.evaluate(() => duskPage.stats.presentedNumber);
+  const frame = await page.evaluate(async () => (await duskPage.stats()).presentedNumber);
   await page.evaluate(async url => {
     const bitmap = await createImageBitmap(await (await fetch(url)).blob());
     const c = new OffscreenCanvas(bitmap.width, bitmap.height);
@@ -164,10 +164,10 @@ async function cyanPixels(page, label) {
   }, { label, cell: CELL, picture: PICTURE });
 }
 
-const stats = page => page.evaluate(() => ({ ...duskPage.stats, now: performance.now() }));
+const stats = page => page.evaluate(() => duskPage.stats());
 
 browserTest("the menu at 1x equals the headless runner's picture of a frame just before", async page => {
-  await page.waitForFunction(() => duskPage.stats.presentedNumber >= 100);
+  await page.waitForFunction(async () => (await duskPage.stats()).presentedNumber >= 100);
   // On the real clock a pass that takes longer than a frame (the first ones,
   // while the browser compiles the program) costs the pulse a step: the menu
   // then shows the picture of a frame a little earlier in the runner's run;
@@ -256,7 +256,7 @@ browserTest("a held Down stops when another tab takes the focus", async page => 
 
 browserTest("Esc on the menu ends with status 18 and the 20 bytes shown", async page => {
   await tap(page, "Escape");
-  await page.waitForFunction(() => duskPage.stats.state === "ended", { timeout: 5000 });
+  await page.waitForFunction(() => duskPage.state.state === "ended", { timeout: 5000 });
   const shown = await page.evaluate(() => ({
     output: document.getElementById("output").textContent,
     bytes: document.getElementById("bytes").textContent,
@@ -270,19 +270,19 @@ browserTest("Esc on the menu ends with status 18 and the 20 bytes shown", async 
   assert.equal(shown.status, "Exit status 18.");
   // Start again: a new run on the menu.
   await page.click("#again");
-  await page.waitForFunction(() => duskPage.stats.state === "running" && document.getElementById("ended").hidden);
-  await page.waitForFunction(latched => duskPage.stats.latched > latched + 10, {}, await page.evaluate(() => duskPage.stats.latched));
+  await page.waitForFunction(() => duskPage.state.state === "running" && document.getElementById("ended").hidden);
+  await page.waitForFunction(async latched => (await duskPage.stats()).latched > latched + 10, {}, (await stats(page)).latched);
 });
 
 browserTest("Ctrl-F9 switches the PC off, and the run starts again", async page => {
   await page.keyboard.down("Control");
   await tap(page, "F9");
   await page.keyboard.up("Control");
-  await page.waitForFunction(() => duskPage.stats.state === "ended", { timeout: 5000 });
+  await page.waitForFunction(() => duskPage.state.state === "ended", { timeout: 5000 });
   assert.equal(await page.$eval("#status", e => e.textContent), "The PC was switched off.");
   assert.equal(await page.$eval("#bytes", e => e.textContent), "0 bytes: ");
   await page.click("#again");
-  await page.waitForFunction(latched => duskPage.stats.latched > latched + 10, {}, await page.evaluate(() => duskPage.stats.latched));
+  await page.waitForFunction(async latched => (await duskPage.stats()).latched > latched + 10, {}, (await stats(page)).latched);
 });
 
 browserTest("a hidden page stops the machine, which goes on from where it stood", async page => {
@@ -290,7 +290,7 @@ browserTest("a hidden page stops the machine, which goes on from where it stood"
   const other = await browser.newPage();
   await other.bringToFront();
   await sleep(1000);
-  const hidden = await page.evaluate(() => ({ hidden: document.hidden, frame: duskPage.stats.frameNumber }));
+  const hidden = await page.evaluate(async () => ({ hidden: document.hidden, frame: (await duskPage.stats()).frameNumber }));
   await page.bringToFront();
   await other.close();
   await sleep(300);
