@@ -34,7 +34,7 @@ public:
     }
 
     void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool) override {
-        const emu::PicturePainter::Change all{0, {0, H}, 0, W};
+        const emu::PicturePainter::Change all{0, {0, H}, 0, W, {}};
         const emu::PicturePainter::Change &part = change.moved ? all : change;
         if (!part.rows.empty() && part.left < part.right) {
             const SDL_Rect rect{part.left, part.rows.first, part.right - part.left, part.rows.last - part.rows.first};

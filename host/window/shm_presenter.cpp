@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "layout.h"
+#include "ring_reads.h"
 #include "sharp_scaler.h"
 #include "x11_display.h"
 
@@ -24,21 +25,6 @@ constexpr int OWNER_ONLY = 0600;  // the picture is this user's and the server's
 // The ring's margin as a share of the picture's height: scroll steps that
 // together move less than it go to the server without waiting on it.
 constexpr int MARGIN_DIVISOR = 2;
-
-// Ring lines counted on from the ring's first without wrapping: line n and
-// line n + the ring's length are the same line.
-struct Span {
-    int64_t first = 0, last = 0;
-    bool empty() const { return first >= last; }
-};
-
-Span hull(const Span &a, const Span &b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.first, b.first), std::max(a.last, b.last)};
-}
-
-bool overlap(const Span &a, const Span &b) { return a.first < b.last && b.first < a.last; }
 
 int ring_line(int64_t line, int ring) { return int(((line % ring) + ring) % ring); }
 
@@ -133,12 +119,12 @@ public:
         const Rect r = picture_rect(w, h, square_);
         if (image_ && r == rect_) return true;
         image_.reset();  // after the server has read it
-        pending_ = {};
         rect_ = r;
         top_ = 0;
         if (r.w == 0 || r.h == 0) return true;
         scaler_.reset(new SharpScaler(r.w, r.h));
         ring_ = r.h + r.h / MARGIN_DIVISOR;
+        reads_ = RingReads(ring_);
         image_.reset(new SharedImage(display_, attributes_, r.w, ring_));
         if (!image_->ok()) image_.reset();
         return image_ != nullptr;
@@ -150,13 +136,19 @@ public:
         if (!(rect_ == before)) full = true;
         int lines = 0;
         const bool moved = change.moved && !full && whole_line_move(change.moved, rect_.h, lines);
-        Area area{change.rows, change.left, change.right};
-        if (full || (change.moved && !moved)) area = {{0, H}, 0, W};
-        if (area.empty()) return;
+        const bool all = full || (change.moved && !moved);
+        const Area bands[] = {{all ? emu::RowRange{0, H} : change.bands[0], all ? 0 : change.left, all ? W : change.right},
+                              {all ? emu::RowRange{} : change.bands[1], change.left, change.right}};
+        if (bands[0].empty() && bands[1].empty()) return;
         if (moved) top_ += lines;
-        const Area written = write(pixels, area);
+        const Area written[] = {write(pixels, bands[0]), write(pixels, bands[1])};
         if (full) black_borders();
-        put(full || moved ? Area{{0, rect_.h}, 0, rect_.w} : written);
+        if (all || moved) {
+            put({{0, rect_.h}, 0, rect_.w});
+        } else {
+            put(written[0]);
+            put(written[1]);
+        }
         XFlush(display_);
     }
     const char *kind() const override { return "x11-shm"; }
@@ -165,6 +157,7 @@ private:
     // The target lines that show `area` scaled into the ring at its top, once
     // the server has read what they held.
     Area write(const uint32_t *pixels, const Area &area) {
+        if (area.empty()) return {};
         const emu::RowRange lines = scaler_->lines_showing(area.rows);
         wait_for_reads({top_ + lines.first, top_ + lines.last});
         const TargetLines ring{image_->pixels(), image_->pitch(), ring_, ring_line(top_, ring_)};
@@ -173,21 +166,17 @@ private:
 
     // Waits for the server to have done with every request sent, where one
     // of them may still read one of `lines`.
-    void wait_for_reads(const Span &lines) {
-        if (pending_.empty() || lines.empty()) return;
-        const Span before{pending_.first - ring_, pending_.last - ring_}, after{pending_.first + ring_, pending_.last + ring_};
-        const bool may_read = pending_.last - pending_.first > ring_ || overlap(lines, pending_) ||
-                              overlap(lines, before) || overlap(lines, after);
-        if (!may_read) return;
+    void wait_for_reads(const RingSpan &lines) {
+        if (!reads_.may_read(lines)) return;
         XSync(display_, False);
-        pending_ = {};
+        reads_.done();
     }
 
     // Hands the server the picture's `area` (target pixels), from the ring's
     // top on: where the ring wraps, in two requests.
     void put(const Area &area) {
         if (area.empty()) return;
-        const Span lines{top_ + area.rows.first, top_ + area.rows.last};
+        const RingSpan lines{top_ + area.rows.first, top_ + area.rows.last};
         const int first = ring_line(lines.first, ring_), count = int(lines.last - lines.first);
         const int before_wrap = std::min(count, ring_ - first);
         const unsigned width = unsigned(area.right - area.left);
@@ -196,7 +185,7 @@ private:
         if (count > before_wrap)
             XShmPutImage(display_, xwindow_, gc_, image_->image(), area.left, 0, x, y + before_wrap, width,
                          unsigned(count - before_wrap), False);
-        pending_ = hull(pending_, lines);
+        reads_.sent(lines);
     }
 
     void black_borders() {
@@ -221,7 +210,7 @@ private:
     std::unique_ptr<SharedImage> image_;
     int ring_ = 0;     // the image's lines
     int64_t top_ = 0;  // the ring line that shows the picture's first
-    Span pending_;     // the ring lines the requests sent since the last wait read
+    RingReads reads_{0};
 };
 
 }  // namespace

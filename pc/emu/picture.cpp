@@ -178,7 +178,7 @@ struct PicturePainter::State {
         if (step.lines) move(f, now, step);
         else if (!painted || !(now == look)) mark_all(now);
         else mark_changes(f, now, colours_now);
-        change = {step.lines, {}, W, 0};  // paint widens the columns
+        change = {step.lines, {}, W, 0, {}};  // paint widens the columns
         change.rows = paint(f, now, *font, colours_now);
         if (change.rows.empty()) change.left = change.right = 0;
         const RowRange rows = step.lines ? RowRange{0, H} : change.rows;
@@ -198,7 +198,7 @@ private:
         std::fill(pixels, pixels + H * W, rgba(BLACK_DAC));
         painted = true;
         look = now;
-        change.rows = {0, H};
+        change.rows = change.bands[0] = {0, H};
         return change.rows;
     }
 
@@ -314,6 +314,15 @@ private:
                 line_graphics && cell.character >= LINE_GRAPHICS_FIRST && cell.character <= LINE_GRAPHICS_LAST};
     }
 
+    // Lines y0 to y1 - 1 painted, after any painted before: to the first
+    // band while they join it, else to the second.
+    void add_band(int y0, int y1) {
+        RowRange *bands = change.bands;
+        if (bands[0].empty()) bands[0] = {y0, y1};
+        else if (bands[1].empty() && y0 <= bands[0].last) bands[0].last = y1;
+        else bands[1] = {bands[1].empty() ? y0 : bands[1].first, y1};
+    }
+
     // Row by row, cell by cell down the lines of the row that show.
     RowRange paint(const Frame &f, const Look &now, const Font &font, const uint32_t colours_now[COLOURS]) {
         const Cursor cursor_now = cursor_of(f);
@@ -325,6 +334,7 @@ private:
             const int y0 = std::max(0, top), y1 = std::min(H, top + now.height);
             rows.first = std::min(rows.first, y0);
             rows.last = y1;
+            add_band(y0, y1);
             for (int word = 0; word < 2; ++word) {
                 for (uint64_t bits = dirty[row][word]; bits; bits &= bits - 1) {
                     const int col = word * MASK_WORD_BITS + __builtin_ctzll(bits);

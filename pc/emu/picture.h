@@ -31,11 +31,14 @@ public:
     // What the last update did, for a front end that keeps a picture of its
     // own (a scaled one): the picture before it moved up by `moved` lines
     // (down when negative; 0: not moved), then columns left to right - 1 of
-    // `rows` were painted over it.
+    // `rows` were painted over it; of those lines, only the ones in `bands`
+    // (the second empty where one holds them all): a move paints the lines
+    // it brings in at one edge and what differs elsewhere.
     struct Change {
         int moved = 0;
         RowRange rows;
         int left = 0, right = PICTURE_WIDTH;
+        RowRange bands[2];
     };
 
     PicturePainter();

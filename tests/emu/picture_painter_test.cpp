@@ -2,7 +2,9 @@
 // frame painted afresh; and the lines it reports against those that changed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -52,6 +54,28 @@ struct Step {
     std::optional<RowRange> reported;  // the lines to be reported, where only they can change
     std::optional<RowRange> columns = std::nullopt;  // and the columns painted, where only they can change
 };
+
+// Every pixel outside the change's bands and columns is the one that moved
+// there (or stayed), each band inside its rows.
+void expect_change_reported(const PicturePainter &painter, const uint32_t *before, const char *what) {
+    const PicturePainter::Change &change = painter.last_change();
+    for (const RowRange &band : change.bands) {
+        if (band.empty()) continue;
+        EXPECT_GE(band.first, change.rows.first) << what;
+        EXPECT_LE(band.last, change.rows.last) << what;
+    }
+    for (int y = 0; y < H; ++y) {
+        const int from = y + change.moved;
+        const bool in_band = std::any_of(std::begin(change.bands), std::end(change.bands),
+                                         [y](const RowRange &b) { return y >= b.first && y < b.last; });
+        for (int x = 0; x < W; ++x) {
+            if (in_band && x >= change.left && x < change.right) continue;
+            ASSERT_TRUE(from >= 0 && from < H) << what << ": line " << y << " brought in but not painted";
+            ASSERT_EQ(before[from * W + x], painter.pixels()[y * W + x])
+                << what << ": pixel " << x << "," << y << " changed but was not reported";
+        }
+    }
+}
 
 TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsReported) {
     ASSERT_TRUE(load_font());
@@ -107,16 +131,8 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
                 << step.what << ": pixel " << i % W << "," << i / W;
             ASSERT_EQ(bytes[4 * i + 3], 255) << step.what;
         }
+        expect_change_reported(painter, before.get(), step.what);
         const PicturePainter::Change &change = painter.last_change();
-        for (int y = 0; y < H; ++y) {
-            for (int x = 0; x < W; ++x) {
-                const bool painted = change.moved || (y >= change.rows.first && y < change.rows.last &&
-                                                      x >= change.left && x < change.right);
-                if (painted) continue;
-                ASSERT_EQ(before[y * W + x], painter.pixels()[y * W + x])
-                    << step.what << ": pixel " << x << "," << y << " changed but was not reported";
-            }
-        }
         if (!change.moved) {
             EXPECT_EQ(change.rows.first, rows.first) << step.what;
             EXPECT_EQ(change.rows.last, rows.last) << step.what;
@@ -177,7 +193,7 @@ TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
         const char *what;
         std::function<void(Frame &)> change;
         int moved;
-        RowRange rows;
+        RowRange rows, second_band = {};
     };
     const ScrollCase steps[] = {
         {"half a row down", [](Frame &f) { f.preset_row_scan = 8; }, 8, {392, 400}},
@@ -195,15 +211,23 @@ TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
          }, 0, {0, H}},
         {"a step as the blink phase turns, nothing blinking", [](Frame &f) { f.number = 15, f.preset_row_scan = 0; },
          -8, {0, 16}},
+        {"a step and a cell far from the lines brought in", [](Frame &f) {
+             f.preset_row_scan = 8, f.text[2 * (10 * 80 + 5)] ^= 1;  // row 10, lines 152 to 167
+         }, 8, {152, 400}, {392, 400}},
     };
     PicturePainter painter;
     auto expected = std::make_unique<Picture>();
+    auto before = std::make_unique<uint32_t[]>(W * H);
     Frame frame = menu_like_frame();
     painter.update(frame);
     for (const ScrollCase &step : steps) {
         step.change(frame);
         ++frame.number;
+        std::memcpy(before.get(), painter.pixels(), sizeof(uint32_t) * W * H);
         const RowRange rows = painter.update(frame);
+        expect_change_reported(painter, before.get(), step.what);
+        EXPECT_EQ(painter.last_change().bands[1].first, step.second_band.first) << step.what;
+        EXPECT_EQ(painter.last_change().bands[1].last, step.second_band.last) << step.what;
         EXPECT_EQ(rows.first, 0) << step.what;
         EXPECT_EQ(rows.last, H) << step.what;
         EXPECT_EQ(painter.last_change().moved, step.moved) << step.what;
