@@ -4,7 +4,7 @@
 // off; the cursor: 8 on, 8 off), so a picture depends on its frame alone.
 // A glyph row is expanded by a table of pixel masks straight into 32-bit
 // pixels, only the cells whose look changed since the last frame are painted
-// again, and a scroll step moves the pixels it keeps.
+// again, and a scroll step moves where the picture starts, not its pixels.
 // Not modelled: the colour select register and mode control bit 7 (DAC
 // indices 64-255 from the palette), the PEL mask, the overscan border,
 // underline, split screen (line compare), fonts a program loads (cells of up
@@ -144,7 +144,10 @@ inline void expand(uint32_t *out, const GlyphMasks &masks, bool ninth, const Pai
 }  // namespace
 
 struct PicturePainter::State {
-    uint32_t pixels[H * W];
+    // The picture: lines top to top + H - 1 of `lines`, which holds each line
+    // twice, H apart, so that the picture is whole from any top 0 to H.
+    uint32_t lines[2 * H * W];
+    uint32_t *pixels = lines;
     GlyphMasks masks[GLYPH_PATTERNS];
     bool painted = false;  // pixels show `last`
     Frame last;
@@ -163,7 +166,7 @@ struct PicturePainter::State {
             std::memcpy(&masks[bits].left, lanes, sizeof masks[bits].left);
             std::memcpy(&masks[bits].right, lanes + 4, sizeof masks[bits].right);
         }
-        std::fill(pixels, pixels + H * W, rgba(BLACK_DAC));
+        std::fill(lines, lines + 2 * H * W, rgba(BLACK_DAC));
     }
 
     RowRange update(const Frame &f) {
@@ -181,6 +184,7 @@ struct PicturePainter::State {
         change = {step.lines, {}, W, 0, {}};  // paint widens the columns
         change.rows = paint(f, now, *font, colours_now);
         if (change.rows.empty()) change.left = change.right = 0;
+        for (const RowRange &band : change.bands) copy_to_twins(band);
         const RowRange rows = step.lines ? RowRange{0, H} : change.rows;
         painted = true;
         last = f;
@@ -195,7 +199,7 @@ private:
     RowRange black(const Look &now) {
         change = {};
         if (painted && look.blank) return {};
-        std::fill(pixels, pixels + H * W, rgba(BLACK_DAC));
+        std::fill(lines, lines + 2 * H * W, rgba(BLACK_DAC));
         painted = true;
         look = now;
         change.rows = change.bands[0] = {0, H};
@@ -250,14 +254,15 @@ private:
         }
         return differing;
     }
-    // The pixels moved; marked, the rows that show in the lines brought in and
-    // the cells that differ from what moved in.
+    // The picture moved; marked, the rows that show in the lines brought in
+    // and the cells that differ from what moved in.
     void move(const Frame &f, const Look &now, Step step) {
         cells_differing(f, now, step, true);
         const int lines = step.lines;
-        const size_t kept = sizeof(uint32_t) * size_t(W) * size_t(H - std::abs(lines));
-        if (lines > 0) std::memmove(pixels, pixels + lines * W, kept);
-        else std::memmove(pixels - lines * W, pixels, kept);
+        int top = int(pixels - this->lines) / W + lines;
+        if (top > H) top -= H;
+        if (top < 0) top += H;
+        pixels = this->lines + top * W;
         const int first = lines > 0 ? H - lines : 0, end = lines > 0 ? H : -lines;
         for (int row = (first + now.preset) / now.height; row <= (end - 1 + now.preset) / now.height; ++row)
             mark_row(row);
@@ -312,6 +317,16 @@ private:
         const uint32_t bg = colours_now[background(cell.attr, blink_mode)];
         return {Pixels4{} + bg, Pixels4{} + (fg ^ bg), cell.character, blinked_off && (cell.attr & ATTR_BLINK),
                 line_graphics && cell.character >= LINE_GRAPHICS_FIRST && cell.character <= LINE_GRAPHICS_LAST};
+    }
+
+    // The painted columns of the picture's lines in `band` copied to their twins.
+    void copy_to_twins(const RowRange &band) {
+        const int top = int(pixels - lines) / W;
+        const size_t bytes = sizeof(uint32_t) * size_t(change.right - change.left);
+        for (int y = band.first; y < band.last; ++y) {
+            const int line = top + y, twin = line < H ? line + H : line - H;
+            std::memcpy(lines + twin * W + change.left, lines + line * W + change.left, bytes);
+        }
     }
 
     // Lines y0 to y1 - 1 painted, after any painted before: to the first
