@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "font.h"
 
@@ -157,6 +158,7 @@ struct PicturePainter::State {
     bool hidden = false;  // blinking characters hidden in `last`
     uint64_t dirty[MAX_ROWS][2];  // bit c: cell c of the row is to be painted
     bool row_dirty[MAX_ROWS];
+    RowRange row_lines[MAX_ROWS];  // the lines of each row that are to be painted
     Change change;
 
     State() {
@@ -177,6 +179,7 @@ struct PicturePainter::State {
         for (int i = 0; i < COLOURS; ++i) colours_now[i] = rgba(f.dac[f.palette[i] & PALETTE_MASK]);
         std::memset(dirty, 0, sizeof dirty);
         std::memset(row_dirty, 0, sizeof row_dirty);
+        std::fill(std::begin(row_lines), std::end(row_lines), RowRange{0, H});
         const Step step = scroll_step(f, now, colours_now);
         if (step.lines) move(f, now, step);
         else if (!painted || !(now == look)) mark_all(now);
@@ -264,8 +267,11 @@ private:
         if (top < 0) top += H;
         pixels = this->lines + top * W;
         const int first = lines > 0 ? H - lines : 0, end = lines > 0 ? H : -lines;
-        for (int row = (first + now.preset) / now.height; row <= (end - 1 + now.preset) / now.height; ++row)
+        for (int row = (first + now.preset) / now.height; row <= (end - 1 + now.preset) / now.height; ++row) {
+            // A row brought in only in part keeps the lines that moved, unless one of its cells differs.
+            if (!row_dirty[row]) row_lines[row] = {first, end};
             mark_row(row);
+        }
     }
 
     static int first_row(const Look &l) { return l.preset / l.height; }
@@ -346,7 +352,8 @@ private:
         for (int row = first_row(now); row <= last_row(now); ++row) {
             if (!row_dirty[row]) continue;
             const int top = row * now.height - now.preset;
-            const int y0 = std::max(0, top), y1 = std::min(H, top + now.height);
+            const int y0 = std::max({0, top, row_lines[row].first});
+            const int y1 = std::min({H, top + now.height, row_lines[row].last});
             rows.first = std::min(rows.first, y0);
             rows.last = y1;
             add_band(y0, y1);

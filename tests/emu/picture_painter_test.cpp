@@ -197,12 +197,12 @@ TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
     };
     const ScrollCase steps[] = {
         {"half a row down", [](Frame &f) { f.preset_row_scan = 8; }, 8, {392, 400}},
-        {"the next whole row", [](Frame &f) { scroll_text_up(f), f.preset_row_scan = 0; }, 8, {384, 400}},
+        {"the next whole row", [](Frame &f) { scroll_text_up(f), f.preset_row_scan = 0; }, 8, {392, 400}},
         {"half a row up", [](Frame &f) {
              std::memmove(f.text + ROW_BYTES, f.text, sizeof f.text - ROW_BYTES);
              f.preset_row_scan = 8;
          }, -8, {0, 8}},
-        {"the whole row above", [](Frame &f) { f.preset_row_scan = 0; }, -8, {0, 16}},
+        {"the whole row above", [](Frame &f) { f.preset_row_scan = 0; }, -8, {0, 8}},
         {"a step and the pulse", [](Frame &f) { f.preset_row_scan = 8, f.dac[60][0] ^= 1; }, 0, {0, H}},
         {"a step and a cell", [](Frame &f) { f.preset_row_scan = 0, f.text[2 * 80] ^= 1; }, -8, {0, 32}},
         {"a step and most cells", [](Frame &f) {
@@ -210,7 +210,7 @@ TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
              for (int i = 0; i < 25 * ROW_BYTES; i += 2) f.text[i] ^= 1;
          }, 0, {0, H}},
         {"a step as the blink phase turns, nothing blinking", [](Frame &f) { f.number = 15, f.preset_row_scan = 0; },
-         -8, {0, 16}},
+         -8, {0, 8}},
         {"a step and a cell far from the lines brought in", [](Frame &f) {
              f.preset_row_scan = 8, f.text[2 * (10 * 80 + 5)] ^= 1;  // row 10, lines 152 to 167
          }, 8, {152, 400}, {392, 400}},
