@@ -409,15 +409,30 @@ const uint32_t *PicturePainter::pixels() const { return state_->pixels; }
 
 const PicturePainter::Change &PicturePainter::last_change() const { return state_->change; }
 
-bool same_picture(const Frame &a, const Frame &b) {
-    const bool same_blink = chars_hidden(a) == chars_hidden(b) &&
-                            (a.number / CURSOR_BLINK_FRAMES) % 2 == (b.number / CURSOR_BLINK_FRAMES) % 2;
-    return same_blink && std::memcmp(a.text, b.text, sizeof a.text) == 0 &&
-           std::memcmp(a.dac, b.dac, sizeof a.dac) == 0 && std::memcmp(a.palette, b.palette, sizeof a.palette) == 0 &&
-           a.mode_control == b.mode_control && a.pixel_panning == b.pixel_panning && a.display_on == b.display_on &&
-           a.graphics == b.graphics && a.preset_row_scan == b.preset_row_scan && a.max_scan_line == b.max_scan_line &&
+namespace {
+
+bool same_registers_and_text(const Frame &a, const Frame &b) {
+    return std::memcmp(a.text, b.text, sizeof a.text) == 0 && std::memcmp(a.dac, b.dac, sizeof a.dac) == 0 &&
+           std::memcmp(a.palette, b.palette, sizeof a.palette) == 0 && a.mode_control == b.mode_control &&
+           a.pixel_panning == b.pixel_panning && a.display_on == b.display_on && a.graphics == b.graphics &&
+           a.preset_row_scan == b.preset_row_scan && a.max_scan_line == b.max_scan_line &&
            a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end &&
            a.cursor_location == b.cursor_location && a.start_address == b.start_address;
+}
+
+bool any_blink_bit(const Frame &f) {
+    for (int cell = 0; cell < FRAME_CELLS; ++cell)
+        if (f.text[2 * cell + 1] & ATTR_BLINK) return true;
+    return false;
+}
+
+}  // namespace
+
+// With the same registers and text, only a blink can differ: the cursor's where
+// it shows, the characters' where blinking is on and a cell has its blink bit.
+bool same_picture(const Frame &a, const Frame &b) {
+    if (!same_registers_and_text(a, b) || !(cursor_of(a) == cursor_of(b))) return false;
+    return chars_hidden(a) == chars_hidden(b) || !(a.mode_control & MODE_BLINK) || !any_blink_bit(a);
 }
 
 uint8_t dac_to_8bit(uint8_t six_bit) {

@@ -61,8 +61,9 @@ private:
 };
 
 // Whether two frames show the same picture: the same text, colours and
-// registers, and the same phases of the cursor's and the characters' blink.
-// A front end that wakes only for a changed picture asks it of each frame.
+// registers, and no blink that shows turned between them (a hidden cursor's
+// blink, or the characters' with no cell blinking, changes nothing). A front
+// end that wakes only for a changed picture asks it of each frame.
 bool same_picture(const Frame &a, const Frame &b);
 
 struct Picture {

@@ -148,39 +148,54 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
     }
 }
 
-// Only a frame number in the same blinks' phases leaves the picture as it was:
-// every field that the picture shows makes frames differ.
-TEST(SamePicture, OnlyTheFrameNumberWithinTheBlinkPhasesIsTheSame) {
+// Frames with the same registers and text show the same picture unless a blink
+// that shows turned between them; every field that the picture shows makes
+// frames differ.
+TEST(SamePicture, OnlyABlinkThatShowsOrAFieldMakesFramesDiffer) {
     struct Case {
         const char *what;
-        std::function<void(Frame &)> change;
+        std::function<void(Frame &)> setup;   // both frames
+        std::function<void(Frame &)> change;  // the second
         bool same;
     };
+    const auto nothing = [](Frame &) {};
+    const auto visible_cursor = [](Frame &f) { f.cursor_start = 14, f.cursor_end = 15; };
+    const auto blinking_cell = [](Frame &f) { f.text[2 * (20 * 80 + 5) + 1] = 0x8C; };
+    ASSERT_TRUE(load_font());
     const Case cases[] = {
-        {"the next frame", [](Frame &f) { ++f.number; }, true},
-        {"seven frames on", [](Frame &f) { f.number += 7; }, true},
-        {"the cursor's blink", [](Frame &f) { f.number += 8; }, false},
-        {"the characters' blink alone", [](Frame &f) { f.number += 16; }, false},
-        {"a character", [](Frame &f) { f.text[sizeof f.text - 2] ^= 1; }, false},
-        {"a DAC component", [](Frame &f) { f.dac[255][2] ^= 1; }, false},
-        {"a palette register", [](Frame &f) { f.palette[15] ^= 1; }, false},
-        {"the mode control", [](Frame &f) { f.mode_control ^= 0x08; }, false},
-        {"pixel panning", [](Frame &f) { f.pixel_panning = 0; }, false},
-        {"the display off", [](Frame &f) { f.display_on = false; }, false},
-        {"a graphics mode", [](Frame &f) { f.graphics = true; }, false},
-        {"preset row scan", [](Frame &f) { f.preset_row_scan = 8; }, false},
-        {"the cell height", [](Frame &f) { f.max_scan_line = 7; }, false},
-        {"the cursor's start", [](Frame &f) { f.cursor_start = 14; }, false},
-        {"the cursor's end", [](Frame &f) { f.cursor_end = 15; }, false},
-        {"the cursor's place", [](Frame &f) { f.cursor_location = 80; }, false},
-        {"the start address", [](Frame &f) { f.start_address = 80; }, false},
+        {"the next frame", nothing, [](Frame &f) { ++f.number; }, true},
+        {"a hidden cursor's blink", nothing, [](Frame &f) { f.number += 8; }, true},
+        {"a visible cursor's blink", visible_cursor, [](Frame &f) { f.number += 8; }, false},
+        {"the characters' blink, none blinking", nothing, [](Frame &f) { f.number += 16; }, true},
+        {"the characters' blink, one blinking", blinking_cell, [](Frame &f) { f.number += 16; }, false},
+        {"the blink bit as bright background", [](Frame &f) { f.mode_control &= ~0x08, f.text[1] = 0x8C; },
+         [](Frame &f) { f.number += 16; }, true},
+        {"a character", nothing, [](Frame &f) { f.text[sizeof f.text - 2] ^= 1; }, false},
+        {"a DAC component", nothing, [](Frame &f) { f.dac[255][2] ^= 1; }, false},
+        {"a palette register", nothing, [](Frame &f) { f.palette[15] ^= 1; }, false},
+        {"the mode control", nothing, [](Frame &f) { f.mode_control ^= 0x04; }, false},
+        {"pixel panning", nothing, [](Frame &f) { f.pixel_panning = 0; }, false},
+        {"the display off", nothing, [](Frame &f) { f.display_on = false; }, false},
+        {"a graphics mode", nothing, [](Frame &f) { f.graphics = true; }, false},
+        {"preset row scan", nothing, [](Frame &f) { f.preset_row_scan = 8; }, false},
+        {"the cell height", nothing, [](Frame &f) { f.max_scan_line = 7; }, false},
+        {"the cursor's start", nothing, [](Frame &f) { f.cursor_start = 14; }, false},
+        {"the cursor's end", nothing, [](Frame &f) { f.cursor_end = 15; }, false},
+        {"the cursor's place", visible_cursor, [](Frame &f) { f.cursor_location = 80; }, false},
+        {"the start address", nothing, [](Frame &f) { f.start_address = 80; }, false},
     };
-    const Frame first = menu_like_frame();  // frame 0: the start of both blinks' phases
     for (const Case &c : cases) {
-        Frame changed = first;
-        c.change(changed);
-        EXPECT_EQ(same_picture(first, changed), c.same) << c.what;
-        EXPECT_EQ(same_picture(changed, first), c.same) << c.what;
+        Frame first = menu_like_frame();  // frame 0: the start of both blinks' phases; no cursor
+        c.setup(first);
+        Frame second = first;
+        c.change(second);
+        EXPECT_EQ(same_picture(first, second), c.same) << c.what;
+        EXPECT_EQ(same_picture(second, first), c.same) << c.what;
+        PicturePainter painter;
+        painter.update(first);
+        if (c.same) {
+            EXPECT_TRUE(painter.update(second).empty()) << c.what << ": the painter saw a change";
+        }
     }
 }
 
