@@ -187,7 +187,6 @@ struct PicturePainter::State {
         change = {step.lines, {}, W, 0, {}};  // paint widens the columns
         change.rows = paint(f, now, *font, colours_now);
         if (change.rows.empty()) change.left = change.right = 0;
-        for (const RowRange &band : change.bands) copy_to_twins(band);
         const RowRange rows = step.lines ? RowRange{0, H} : change.rows;
         painted = true;
         last = f;
@@ -325,15 +324,8 @@ private:
                 line_graphics && cell.character >= LINE_GRAPHICS_FIRST && cell.character <= LINE_GRAPHICS_LAST};
     }
 
-    // The painted columns of the picture's lines in `band` copied to their twins.
-    void copy_to_twins(const RowRange &band) {
-        const int top = int(pixels - lines) / W;
-        const size_t bytes = sizeof(uint32_t) * size_t(change.right - change.left);
-        for (int y = band.first; y < band.last; ++y) {
-            const int line = top + y, twin = line < H ? line + H : line - H;
-            std::memcpy(lines + twin * W + change.left, lines + line * W + change.left, bytes);
-        }
-    }
+    // Where a pixel of the picture is kept the second time.
+    uint32_t *twin(uint32_t *pixel) { return pixel < lines + H * W ? pixel + H * W : pixel - H * W; }
 
     // Lines y0 to y1 - 1 painted, after any painted before: to the first
     // band while they join it, else to the second.
@@ -370,7 +362,9 @@ private:
                     if (!cursor && !cell.hidden && x >= 0 && x + CELL_WIDTH <= W) {
                         for (int y = y0; y < y1; ++y) {  // the usual cell, in a loop of its own
                             const uint8_t glyph = glyph_row(font, cell.character, y - top, now.height);
-                            expand(pixels + y * W + x, masks[glyph], cell.ninth && (glyph & 1), cell);
+                            uint32_t *out = pixels + y * W + x;
+                            expand(out, masks[glyph], cell.ninth && (glyph & 1), cell);
+                            std::memcpy(twin(out), out, sizeof(uint32_t) * CELL_WIDTH);
                         }
                         continue;
                     }
@@ -380,6 +374,11 @@ private:
                         bool ninth = cell.ninth && (glyph & 1);
                         if (cursor && line >= cursor_now.first && line <= cursor_now.last) glyph = 0xFF, ninth = cell.ninth;  // the ninth as for a glyph
                         paint_at(pixels + y * W, x, masks[glyph], ninth, cell);
+                        const int left = std::max(0, x), right = std::min(W, x + CELL_WIDTH);
+                        if (left < right) {
+                            uint32_t *out = pixels + y * W + left;
+                            std::memcpy(twin(out), out, sizeof(uint32_t) * size_t(right - left));
+                        }
                     }
                 }
             }
