@@ -29,36 +29,23 @@ function queue(kind, code) {
   if (wake) wake();
 }
 
-// Calls `then` after `ms`, a little late, never early: the machine's clock
-// reports a late wake-up as the time it asked for, where an early one would
-// have it ask again and spin. Returns what cancels it. A scheduler task costs
-// about half what a timer and a message do; without one the machine goes on
-// in a message's turn, not the timer's own: a timer set from a timer five
-// deep is held to 4 ms.
+// A timer ends a little late, never early: the machine's clock reports a
+// late wake-up as the time it asked for, where an early one would have it
+// ask again and spin. The machine goes on in a message's turn, not the
+// timer's own: a timer set from a timer five deep is held to 4 ms.
 const turn = new MessageChannel();
-
-function after(ms, then) {
-  if (self.scheduler) {
-    const task = new TaskController();
-    scheduler.postTask(then, { delay: ms, signal: task.signal }).catch(() => {});
-    return () => task.abort();
-  }
-  turn.port1.onmessage = then;
-  const timer = setTimeout(() => turn.port2.postMessage(0), ms);
-  return () => clearTimeout(timer);
-}
-
-let cancelTimer = null;
+let timer = 0;
 let resume = null;      // resolves the pending sleep
 
 function endSleep(value) {
   if (!resume) return;
   const r = resume;
   resume = wake = null;
-  cancelTimer?.();
-  cancelTimer = null;
+  clearTimeout(timer);
   r(value);
 }
+
+turn.port1.onmessage = () => endSleep(0);
 
 // For a moment after a key event the sleeps are spent here, on time to a
 // fraction of a millisecond: the keyboard sends a byte a millisecond, and a
@@ -80,7 +67,7 @@ function sleep(ms) {
     resume = resolve;
     wake = () => endSleep(1);
     deadline = ms < 0 ? Infinity : now + ms;
-    if (ms >= 0) cancelTimer = after(Math.ceil(ms), () => endSleep(0));
+    if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
   });
 }
 
