@@ -166,6 +166,26 @@ async function cyanPixels(page, label) {
 
 const stats = page => page.evaluate(() => duskPage.stats());
 
+// The page's own requests, the icon of its tab among them, each answered:
+// a static host sends 404 for what the site lacks.
+test("every file the page asks for is on the site", async t => {
+  if (!browser) return t.skip(skipReason);
+  const page = await browser.newPage();
+  const unanswered = [];
+  page.on("response", r => { if (r.status() >= 400) unanswered.push(`${r.status()} ${r.url()}`); });
+  page.on("requestfailed", r => unanswered.push(`failed ${r.url()}`));
+  try {
+    await page.setViewport(ONE_X);
+    await page.goto(server.url + AT_1X);
+    await page.waitForFunction(async () => (await duskPage.stats()).presentedNumber >= 10);
+    const icon = await page.evaluate(async () => (await fetch(document.querySelector("link[rel=icon]").href)).status);
+    assert.equal(icon, 200);
+    assert.deepEqual(unanswered, []);
+  } finally {
+    await page.close();
+  }
+});
+
 browserTest("the menu at 1x equals the headless runner's picture of a frame just before", async page => {
   await page.waitForFunction(async () => (await duskPage.stats()).presentedNumber >= 100);
   // On the real clock a pass that takes longer than a frame (the first ones,
