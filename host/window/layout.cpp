@@ -33,6 +33,13 @@ Rect picture_rect(int window_w, int window_h, bool square_pixels) {
     return centred(window_w, window_h, w, h);
 }
 
+void picture_borders(int window_w, int window_h, const Rect &r, Rect out[BORDERS]) {
+    out[0] = {0, 0, window_w, r.y};
+    out[1] = {0, r.y + r.h, window_w, window_h - r.y - r.h};
+    out[2] = {0, r.y, r.x, r.h};
+    out[3] = {r.x + r.w, r.y, window_w - r.x - r.w, r.h};
+}
+
 bool whole_scale(const Rect &rect) {
     return rect.w >= PW && rect.h >= PH && rect.w % PW == 0 && rect.h % PH == 0;
 }

@@ -14,6 +14,10 @@ struct Rect {
 // the rest black. The shape is 4:3, as a VGA monitor shows it, or 9:5 with
 // square pixels.
 Rect picture_rect(int window_w, int window_h, bool square_pixels);
+constexpr int BORDERS = 4;
+// The window's parts around the picture's place, painted black: above it,
+// below it, left and right of it (any of them may be empty).
+void picture_borders(int window_w, int window_h, const Rect &picture, Rect out[BORDERS]);
 // True when the picture fills rect at a whole scale in both directions, so
 // it can be drawn pixel for pixel without filtering.
 bool whole_scale(const Rect &rect);

@@ -169,13 +169,11 @@ private:
     }
 
     void black_borders(SDL_Surface *surface) {
-        const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-        const Rect &r = rect_;
-        const SDL_Rect borders[] = {{0, 0, surface->w, r.y},
-                                    {0, r.y + r.h, surface->w, surface->h - r.y - r.h},
-                                    {0, r.y, r.x, r.h},
-                                    {r.x + r.w, r.y, surface->w - r.x - r.w, r.h}};
-        SDL_FillRects(surface, borders, 4, black);
+        Rect parts[BORDERS];
+        picture_borders(surface->w, surface->h, rect_, parts);
+        SDL_Rect borders[BORDERS];
+        for (int i = 0; i < BORDERS; ++i) borders[i] = {parts[i].x, parts[i].y, parts[i].w, parts[i].h};
+        SDL_FillRects(surface, borders, BORDERS, SDL_MapRGB(surface->format, 0, 0, 0));
     }
 
     SDL_Window *window_;

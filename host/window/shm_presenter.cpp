@@ -191,12 +191,12 @@ private:
     void black_borders() {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        const Rect &r = rect_;
-        XRectangle borders[] = {{0, 0, uint16_t(w), uint16_t(r.y)},
-                                {0, short(r.y + r.h), uint16_t(w), uint16_t(h - r.y - r.h)},
-                                {0, short(r.y), uint16_t(r.x), uint16_t(r.h)},
-                                {short(r.x + r.w), short(r.y), uint16_t(w - r.x - r.w), uint16_t(r.h)}};
-        XFillRectangles(display_, xwindow_, gc_, borders, 4);
+        Rect parts[BORDERS];
+        picture_borders(w, h, rect_, parts);
+        XRectangle borders[BORDERS];
+        for (int i = 0; i < BORDERS; ++i)
+            borders[i] = {short(parts[i].x), short(parts[i].y), uint16_t(parts[i].w), uint16_t(parts[i].h)};
+        XFillRectangles(display_, xwindow_, gc_, borders, BORDERS);
     }
 
     SDL_Window *window_;

@@ -43,6 +43,25 @@ TEST(Layout, PictureRectangles) {
     }
 }
 
+// The borders and the picture cover the window, each of its pixels once.
+TEST(Layout, BordersAndPictureTileTheWindow) {
+    const int sizes[][2] = {{1066, 800}, {1920, 1080}, {400, 600}, {720, 400}};
+    for (const auto &size : sizes) {
+        const int w = size[0], h = size[1];
+        std::vector<int> covered(size_t(w) * size_t(h), 0);
+        Rect parts[BORDERS + 1];
+        picture_borders(w, h, picture_rect(w, h, false), parts);
+        parts[BORDERS] = picture_rect(w, h, false);
+        for (const Rect &r : parts) {
+            ASSERT_GE(r.w, 0);
+            ASSERT_GE(r.h, 0);
+            for (int y = r.y; y < r.y + r.h; ++y)
+                for (int x = r.x; x < r.x + r.w; ++x) ++covered[size_t(y) * size_t(w) + size_t(x)];
+        }
+        EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), long(covered.size())) << w << "x" << h;
+    }
+}
+
 TEST(Layout, WindowSizes) {
     int w, h;
     window_size(1, true, w, h);
