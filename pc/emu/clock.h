@@ -40,7 +40,6 @@ constexpr uint64_t NEVER = UINT64_MAX;
 // Mode 3's vertical timing, in lines from the start of a frame's display
 // (CRTC 0x12 = 0x8F: 400 lines shown; 0x10 = 0x9C, 0x11 = 0x8E: retrace from
 // line 412 to line 414).
-constexpr uint64_t DISPLAY_LINES = 400;
 constexpr uint64_t RETRACE_START_LINE = 412;
 constexpr uint64_t RETRACE_END_LINE = 414;
 

@@ -108,21 +108,15 @@ void vga_load_mode3(Vga &vga, uint8_t max_scan_line) {
 
 uint8_t vga_status(uint64_t now) {
     uint64_t line = dots_in_frame(now) / DOTS_PER_LINE;
-    uint8_t status = 0;
-    if (line >= DISPLAY_LINES) status |= STATUS_NO_DISPLAY;
-    if (line >= RETRACE_START_LINE && line < RETRACE_END_LINE) status |= STATUS_RETRACE;
-    return status;
+    return line >= RETRACE_START_LINE && line < RETRACE_END_LINE ? STATUS_RETRACE : 0;
 }
 
 uint64_t vga_next_status_edge(uint64_t now) {
-    static const uint64_t EDGES[] = {DISPLAY_LINES * DOTS_PER_LINE, RETRACE_START_LINE * DOTS_PER_LINE,
-                                     RETRACE_END_LINE * DOTS_PER_LINE, DOTS_PER_FRAME};
-    uint64_t base = now - dots_in_frame(now);
-    uint64_t in_frame = dots_in_frame(now);
-    for (uint64_t edge : EDGES) {
-        if (edge > in_frame) return base + edge;
-    }
-    return base + DOTS_PER_FRAME;
+    const uint64_t in_frame = dots_in_frame(now), frame = now - in_frame;
+    const uint64_t retrace_start = RETRACE_START_LINE * DOTS_PER_LINE, retrace_end = RETRACE_END_LINE * DOTS_PER_LINE;
+    if (in_frame < retrace_start) return frame + retrace_start;
+    if (in_frame < retrace_end) return frame + retrace_end;
+    return frame + DOTS_PER_FRAME + retrace_start;
 }
 
 bool vga_in(Vga &vga, uint16_t port, uint64_t now, uint8_t &value) {

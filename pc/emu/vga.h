@@ -11,12 +11,14 @@
 //   0x3C9  DAC data: red, green, blue (6 bits), then the index moves on
 //   0x3D4  CRTC index (a 16-bit OUT sets 0x3D5 in the same cycle)
 //   0x3D5  CRTC data of registers 0x00-0x18; register 0x11 bit 7 protects 0x00-0x07
-//   0x3DA  read: Input Status 1; bit 3 vertical retrace (lines 412-413), bit 0
-//          set outside the 400 shown lines; every read resets the flip-flop
+//   0x3DA  read: Input Status 1; bit 3 vertical retrace (lines 412-413), the
+//          other bits 0; every read resets the flip-flop
 // Memory: 32 KB text buffer (segment 0xB800).
 // Not modelled: the sequencer, the graphics controller, the misc output
-// register and the monochrome ports (all read 0xFF, as unknown ports); the
-// horizontal part of bit 0; timing from the CRTC timing registers (the timing
+// register and the monochrome ports (all read 0xFF, as unknown ports); Input
+// Status 1's bit 0, the display-disabled bit (nothing waits on it, and each of
+// its two edges a frame would wake a host that idles through a spin on the
+// status); timing from the CRTC timing registers (the timing
 // is mode 3's whatever they hold); graphics-mode memory (the text buffer stands
 // in for it); DAC reads of a colour half written.
 #ifndef PC_EMU_VGA_H
@@ -32,7 +34,6 @@ constexpr int ATTR_REGISTERS = 0x15;
 constexpr int CRTC_REGISTERS = 0x19;
 
 constexpr uint8_t STATUS_RETRACE = 0x08;
-constexpr uint8_t STATUS_NO_DISPLAY = 0x01;
 constexpr uint8_t PALETTE_ADDRESS_SOURCE = 0x20;
 
 // Attribute controller and CRTC register numbers used by the rest of the machine.

@@ -348,7 +348,7 @@ TEST(Runner, AccessLog) {
     std::string log = temp_path("access.log");
     run_runner({NO_KEYS, "--frames", "2", "--log", log}, forever);
     std::string text = read_file(log);
-    EXPECT_NE(text.find(" in 03da 9"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find(" in 03da 8"), std::string::npos) << text.substr(0, 200);
 }
 
 }  // namespace

@@ -17,29 +17,35 @@ TEST(VgaTiming, ModeThreeRates) {
     EXPECT_NEAR((RETRACE_END_LINE - RETRACE_START_LINE) * DOTS_PER_LINE * 1e6 / DOT_CLOCK_HZ, 63.6, 0.05);
 }
 
-TEST(VgaTiming, RetraceBitFromLine412ToLine414) {
+TEST(VgaTiming, RetraceBitFromLine412ToLine414AndNoOtherBit) {
     struct Case { uint64_t at; uint8_t status; } cases[] = {
         {line_start(0, 0), 0},
         {line_start(0, 399) + 899, 0},
-        {line_start(0, 400), STATUS_NO_DISPLAY},
-        {line_start(0, 412) - 1, STATUS_NO_DISPLAY},
-        {line_start(0, 412), STATUS_NO_DISPLAY | STATUS_RETRACE},
-        {line_start(0, 413) + 899, STATUS_NO_DISPLAY | STATUS_RETRACE},
-        {line_start(0, 414), STATUS_NO_DISPLAY},
-        {line_start(1, 0) - 1, STATUS_NO_DISPLAY},
-        {line_start(7, 412), STATUS_NO_DISPLAY | STATUS_RETRACE},
+        {line_start(0, 400), 0},
+        {line_start(0, 412) - 1, 0},
+        {line_start(0, 412), STATUS_RETRACE},
+        {line_start(0, 413) + 899, STATUS_RETRACE},
+        {line_start(0, 414), 0},
+        {line_start(1, 0) - 1, 0},
+        {line_start(7, 412), STATUS_RETRACE},
         {line_start(7, 0), 0},
     };
     for (const Case &c : cases) EXPECT_EQ(vga_status(c.at), c.status) << "at dot " << c.at;
 }
 
 TEST(VgaTiming, NextEdgeIsWhereTheStatusChanges) {
-    for (uint64_t t : {uint64_t(0), line_start(0, 400), line_start(0, 412) + 5, line_start(3, 413),
-                       line_start(3, 448) + 899}) {
-        uint64_t edge = vga_next_status_edge(t);
-        ASSERT_GT(edge, t);
-        EXPECT_NE(vga_status(edge), vga_status(edge - 1)) << "from " << t;
-        EXPECT_EQ(vga_status(edge - 1), vga_status(t)) << "the status changes before the edge from " << t;
+    struct Case { uint64_t from, edge; } cases[] = {
+        {0, line_start(0, 412)},
+        {line_start(0, 400), line_start(0, 412)},
+        {line_start(0, 412) + 5, line_start(0, 414)},
+        {line_start(3, 413), line_start(3, 414)},
+        {line_start(3, 414), line_start(4, 412)},
+        {line_start(3, 448) + 899, line_start(4, 412)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(vga_next_status_edge(c.from), c.edge) << "from " << c.from;
+        EXPECT_NE(vga_status(c.edge), vga_status(c.edge - 1)) << "from " << c.from;
+        EXPECT_EQ(vga_status(c.edge - 1), vga_status(c.from)) << "the status changes before the edge from " << c.from;
     }
 }
 
