@@ -1,27 +1,33 @@
 #include "ring_reads.h"
 
-#include <algorithm>
-
 namespace host {
 
 namespace {
 
 bool overlap(const RingSpan &a, const RingSpan &b) { return a.first < b.last && b.first < a.last; }
 
+// Whether `a` and `b` share a line of a ring of `ring` lines.
+bool overlap_in_ring(const RingSpan &a, const RingSpan &b, int ring) {
+    if (a.empty() || b.empty()) return false;
+    if (a.last - a.first >= ring || b.last - b.first >= ring) return true;
+    const int64_t turns = (a.first - b.first) / ring;  // b moved to a's turn of the ring, give or take one
+    for (int64_t t = turns - 1; t <= turns + 1; ++t)
+        if (overlap(a, {b.first + t * ring, b.last + t * ring})) return true;
+    return false;
+}
+
 }  // namespace
 
-void RingReads::sent(const RingSpan &lines) {
-    if (lines.empty()) return;
-    pending_ = pending_.empty() ? lines
-                                : RingSpan{std::min(pending_.first, lines.first), std::max(pending_.last, lines.last)};
+void RingReads::sent(const RingSpan &lines) { pending_.push_back(lines); }
+
+void RingReads::completed() {
+    if (!pending_.empty()) pending_.pop_front();
 }
 
 bool RingReads::may_read(const RingSpan &lines) const {
-    if (pending_.empty() || lines.empty()) return false;
-    if (pending_.last - pending_.first >= ring_ || lines.last - lines.first >= ring_) return true;
-    const RingSpan before{pending_.first - ring_, pending_.last - ring_};
-    const RingSpan after{pending_.first + ring_, pending_.last + ring_};
-    return overlap(lines, pending_) || overlap(lines, before) || overlap(lines, after);
+    for (const RingSpan &read : pending_)
+        if (overlap_in_ring(lines, read, ring_)) return true;
+    return false;
 }
 
 }  // namespace host

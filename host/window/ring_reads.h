@@ -1,10 +1,13 @@
 // The lines of a ring that requests sent to the X server may still read: a
 // presenter that writes into memory the server reads from waits for it only
-// before writing one of those.
+// before writing one of those. Each request sent is counted until the server
+// says it has done with it; the server does them in the order sent.
 #ifndef HOST_WINDOW_RING_READS_H
 #define HOST_WINDOW_RING_READS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 
 namespace host {
 
@@ -18,16 +21,20 @@ struct RingSpan {
 class RingReads {
 public:
     explicit RingReads(int ring_lines) : ring_(ring_lines) {}
-    // A request that reads `lines` was sent.
+    // A request that reads `lines` was sent: each counts, one that reads no line too.
     void sent(const RingSpan &lines);
-    // Whether writing `lines` could change what a request sent may still read.
+    // The server has done with the oldest request not yet completed.
+    void completed();
+    // Whether writing `lines` could change what a request not yet completed may still read.
     bool may_read(const RingSpan &lines) const;
+    // The requests sent and not yet completed.
+    size_t pending() const { return pending_.size(); }
     // The server has done with every request sent.
-    void done() { pending_ = {}; }
+    void done() { pending_.clear(); }
 
 private:
     int ring_;
-    RingSpan pending_;  // every line read since done, and those between
+    std::deque<RingSpan> pending_;  // the requests not yet completed, oldest first
 };
 
 }  // namespace host

@@ -25,6 +25,10 @@ constexpr int OWNER_ONLY = 0600;  // the picture is this user's and the server's
 // The ring's margin as a share of the picture's height: scroll steps that
 // together move less than it go to the server without waiting on it.
 constexpr int MARGIN_DIVISOR = 2;
+constexpr Bool SEND_COMPLETION = True;  // each put says when the server has done reading
+// Completions left unread at most: puts whose lines are not written again are
+// not waited for, and their completions would pile up in the server's buffer.
+constexpr size_t UNREAD_COMPLETIONS = 64;
 
 int ring_line(int64_t line, int ring) { return int(((line % ring) + ring) % ring); }
 
@@ -99,13 +103,55 @@ private:
     bool attached_ = false;
 };
 
+// The presenter's own connection to the window's X server, which the window's
+// thread never waits on: the completions of its puts come back here, and are
+// taken only when a line that a put may still read is about to be written,
+// without waiting unless that put is not done yet. Xlib's error handlers are
+// the process's, so this connection's errors and its loss end the program as
+// the window's own do.
+class Connection {
+public:
+    explicit Connection(Display *window_display) : display_(XOpenDisplay(DisplayString(window_display))) {
+        if (display_ && XShmQueryExtension(display_)) completion_ = XShmGetEventBase(display_) + ShmCompletion;
+    }
+    ~Connection() {
+        if (display_) XCloseDisplay(display_);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    bool ok() const { return completion_ >= 0; }
+    Display *display() const { return display_; }
+
+    // Takes the completions that have arrived, reading what the server has
+    // sent without waiting for more; other events are dropped.
+    void take_completions(RingReads &reads) {
+        for (int n = XEventsQueued(display_, QueuedAfterReading); n > 0; --n) {
+            XEvent e;
+            XNextEvent(display_, &e);
+            if (e.type == completion_) reads.completed();
+        }
+    }
+    // Waits for the server to have done with every request sent.
+    void finish(RingReads &reads) {
+        XSync(display_, False);
+        take_completions(reads);
+        reads.done();  // a request refused with an error completes with no event
+    }
+
+private:
+    Display *const display_;
+    int completion_ = -1;
+};
+
 class ShmPresenter : public Presenter {
 public:
-    ShmPresenter(SDL_Window *window, Display *display, ::Window xwindow, const XWindowAttributes &attributes,
-                 bool swap_red_blue, bool square)
-        : window_(window), display_(display), xwindow_(xwindow), attributes_(attributes),
-          swap_red_blue_(swap_red_blue), square_(square), gc_(XCreateGC(display, xwindow, 0, nullptr)) {
-        XSetForeground(display, gc_, BlackPixel(display, DefaultScreen(display)));
+    ShmPresenter(SDL_Window *window, std::unique_ptr<Connection> connection, ::Window xwindow,
+                 const XWindowAttributes &attributes, bool swap_red_blue, bool square)
+        : window_(window), connection_(std::move(connection)), display_(connection_->display()), xwindow_(xwindow),
+          attributes_(attributes), swap_red_blue_(swap_red_blue), square_(square),
+          gc_(XCreateGC(display_, xwindow, 0, nullptr)) {
+        XSetForeground(display_, gc_, BlackPixel(display_, DefaultScreen(display_)));
     }
     ~ShmPresenter() override {
         image_.reset();
@@ -119,6 +165,7 @@ public:
         const Rect r = picture_rect(w, h, square_);
         if (image_ && r == rect_) return true;
         image_.reset();  // after the server has read it
+        connection_->take_completions(reads_);  // those of the old image's puts, not to be counted for the new
         rect_ = r;
         top_ = 0;
         if (r.w == 0 || r.h == 0) return true;
@@ -140,6 +187,7 @@ public:
         const Area bands[] = {{all ? emu::RowRange{0, H} : change.bands[0], all ? 0 : change.left, all ? W : change.right},
                               {all ? emu::RowRange{} : change.bands[1], change.left, change.right}};
         if (bands[0].empty() && bands[1].empty()) return;
+        if (reads_.pending() >= UNREAD_COMPLETIONS) connection_->take_completions(reads_);
         if (moved) top_ += lines;
         const Area written[] = {write(pixels, bands[0]), write(pixels, bands[1])};
         if (full) black_borders();
@@ -164,12 +212,12 @@ private:
         return scaler_->scale(pixels, area, ring, swap_red_blue_);
     }
 
-    // Waits for the server to have done with every request sent, where one
-    // of them may still read one of `lines`.
+    // Waits for the server to have done with the puts that may still read one
+    // of `lines`; a frame after a put it has long done, and said so.
     void wait_for_reads(const RingSpan &lines) {
         if (!reads_.may_read(lines)) return;
-        XSync(display_, False);
-        reads_.done();
+        connection_->take_completions(reads_);
+        if (reads_.may_read(lines)) connection_->finish(reads_);
     }
 
     // Hands the server the picture's `area` (target pixels), from the ring's
@@ -181,11 +229,13 @@ private:
         const int before_wrap = std::min(count, ring_ - first);
         const unsigned width = unsigned(area.right - area.left);
         const int x = rect_.x + area.left, y = rect_.y + area.rows.first;
-        XShmPutImage(display_, xwindow_, gc_, image_->image(), area.left, first, x, y, width, unsigned(before_wrap), False);
-        if (count > before_wrap)
-            XShmPutImage(display_, xwindow_, gc_, image_->image(), area.left, 0, x, y + before_wrap, width,
-                         unsigned(count - before_wrap), False);
-        reads_.sent(lines);
+        XShmPutImage(display_, xwindow_, gc_, image_->image(), area.left, first, x, y, width, unsigned(before_wrap),
+                     SEND_COMPLETION);
+        reads_.sent({lines.first, lines.first + before_wrap});
+        if (count == before_wrap) return;
+        XShmPutImage(display_, xwindow_, gc_, image_->image(), area.left, 0, x, y + before_wrap, width,
+                     unsigned(count - before_wrap), SEND_COMPLETION);
+        reads_.sent({lines.first + before_wrap, lines.last});
     }
 
     void black_borders() {
@@ -200,7 +250,8 @@ private:
     }
 
     SDL_Window *window_;
-    Display *display_;
+    const std::unique_ptr<Connection> connection_;
+    Display *const display_;  // the connection's
     const ::Window xwindow_;
     const XWindowAttributes attributes_;
     const bool swap_red_blue_, square_;
@@ -218,14 +269,14 @@ private:
 std::unique_ptr<Presenter> shm_presenter(SDL_Window *window, bool square_pixels) {
     SDL_SysWMinfo info;
     if (!x11_window(window, info)) return nullptr;
-    Display *display = info.info.x11.display;
+    std::unique_ptr<Connection> connection(new Connection(info.info.x11.display));
     XWindowAttributes attributes;
     bool swap_red_blue = false;
-    if (!XShmQueryExtension(display) || !XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+    if (!connection->ok() || !XGetWindowAttributes(connection->display(), info.info.x11.window, &attributes) ||
         !rgb_visual(attributes, swap_red_blue))
         return nullptr;
-    std::unique_ptr<ShmPresenter> presenter(
-        new ShmPresenter(window, display, info.info.x11.window, attributes, swap_red_blue, square_pixels));
+    std::unique_ptr<ShmPresenter> presenter(new ShmPresenter(window, std::move(connection), info.info.x11.window,
+                                                             attributes, swap_red_blue, square_pixels));
     if (!presenter->fit()) return nullptr;
     return presenter;
 }

@@ -3,8 +3,10 @@
 // shared image as a ring of lines, a margin taller than the picture: a scroll
 // step writes only the lines it brings in and hands the server the picture
 // from the ring's new top, in one request or two where the ring wraps, so the
-// picture is never copied in this process. No round trip waits on the server
-// unless a line it may still be reading is about to be written.
+// picture is never copied in this process. The puts go on a connection of the
+// presenter's own, each telling when the server has done reading it, so that
+// rewriting lines a put read a frame ago waits for nothing: only a line that
+// the server may be reading still holds the presenter up.
 #ifndef HOST_WINDOW_SHM_PRESENTER_H
 #define HOST_WINDOW_SHM_PRESENTER_H
 
