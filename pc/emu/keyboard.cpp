@@ -125,6 +125,10 @@ void keyboard_type(Keyboard &keyboard, const uint8_t *bytes, size_t count) {
     if (keyboard.waiting.size() > BACKLOG_BYTES) coalesce(keyboard);
 }
 
+void keyboard_hold(Keyboard &keyboard, uint64_t until) {
+    keyboard.next_send_at = std::max(keyboard.next_send_at, until);
+}
+
 uint64_t keyboard_next_send(const Keyboard &keyboard) {
     return keyboard.waiting.empty() ? NEVER : keyboard.next_send_at;
 }

@@ -1,6 +1,7 @@
 // The keyboard: the scan-code bytes a front end types, waiting to be sent to
-// the controller one at a time, each once the controller has taken the last
-// and no sooner than one byte time (KEYBOARD_BYTE_DOTS) after it.
+// the controller one at a time, each once the controller has taken the last,
+// no sooner than one byte time (KEYBOARD_BYTE_DOTS) after it, and no sooner
+// than the machine holds the keyboard to (keyboard_hold).
 //
 // A real keyboard cannot be typed faster than it sends; a front end can (a
 // flood of host events, a paste). Once more than BACKLOG_BYTES wait, what
@@ -37,6 +38,8 @@ struct Keyboard {
 void keyboard_init(Keyboard &keyboard);
 // Bytes from the front end, in order; coalesced when the backlog is too long.
 void keyboard_type(Keyboard &keyboard, const uint8_t *bytes, size_t count);
+// No byte is sent before dot time `until`.
+void keyboard_hold(Keyboard &keyboard, uint64_t until);
 // When the next byte may be sent, or NEVER while none waits.
 uint64_t keyboard_next_send(const Keyboard &keyboard);
 // Takes the next waiting byte, sent at time now.

@@ -27,6 +27,10 @@ constexpr size_t LOG_RESERVE = 1 << 16;
 // nor does one that tests a run of keys (an interrupt window before each).
 constexpr int STATUS_SPIN_READS = 2;
 constexpr int WINDOW_SPIN_CALLS = 32;
+// How far ahead of its display start a frame may be latched: from the start of
+// the retrace before it, where a program paced by the retrace has done its
+// work and spins again.
+constexpr uint64_t LATCH_AHEAD_DOTS = (LINES_PER_FRAME - RETRACE_START_LINE) * DOTS_PER_LINE;
 
 // What the previous pc_* call was, for telling a poll that keeps getting the
 // same answer.
@@ -64,11 +68,36 @@ struct Machine::State {
         if (logging) log.push_back(LogEntry{kind, now, port, value, bx, cx, dx});
     }
 
+    // The next frame, at its display start or ahead of it. Keys typed from
+    // here on reach the keyboard no sooner than that start, as they would
+    // have, had the frame been latched there.
     void latch() {
         vga_latch(vga, frame);
         frame.number = frames++;
+        frame.starts_at = next_frame_at;
         next_frame_at += DOTS_PER_FRAME;
+        keyboard_hold(keyboard, frame.starts_at);
         front_end.frame(frame);
+    }
+
+    // Idling across the next display start, the machine latches its frame
+    // now if nothing can change it by then: only an interrupt runs code in a
+    // spin, and no keyboard byte is due before that start.
+    bool may_latch_ahead(uint64_t until) const {
+        return until > next_frame_at && next_frame_at - now <= LATCH_AHEAD_DOTS && next_key_byte() >= next_frame_at;
+    }
+
+    // A spin's wait for `until` (NEVER: for an interrupt), cut short by a
+    // keyboard byte or a display start still to be latched. Returns the
+    // moment it waited for.
+    uint64_t spin_until(uint64_t until) {
+        if (may_latch_ahead(until)) {
+            latch();
+            check_power();
+        }
+        const uint64_t wait = std::min(until, next_outside_event());
+        idle_until(wait);
+        return wait;
     }
 
     // When the keyboard's next byte reaches the controller, or NEVER.
@@ -168,7 +197,7 @@ struct Machine::State {
     void bios_int9() {
         bios_keyboard_one_byte();
         while (bios_keyboard_paused(bda)) {
-            idle_until(next_outside_event());
+            spin_until(NEVER);
             if (pic_pending(pic) == KEYBOARD_IRQ) {
                 pic_acknowledge(pic, KEYBOARD_IRQ);
                 bios_keyboard_one_byte();
@@ -298,8 +327,7 @@ uint8_t pc_inb(uint16_t port) {
         // clock may wake late; the spin would have seen the edge itself.
         uint64_t edge = emu::vga_next_status_edge(s.last_status_read_at);
         if (edge > s.now) {
-            uint64_t until = std::min(edge, s.next_outside_event());
-            s.idle_until(until);
+            uint64_t until = s.spin_until(edge);
             s.deliver_pending();
             read_at = s.last_call == emu::CALL_STATUS_READ ? std::min(s.now, until) : s.now;
         }
@@ -416,7 +444,7 @@ void pc_interrupt_window(void) {
     s.repeats = s.last_call == emu::CALL_WINDOW ? s.repeats + 1 : 1;
     if (s.repeats > emu::WINDOW_SPIN_CALLS && !s.in_handler) {
         // Only an interrupt changes what a spin loop reads: wait for one.
-        s.idle_until(s.next_outside_event());
+        s.spin_until(emu::NEVER);
     }
     s.deliver_pending();
     s.last_call = emu::CALL_WINDOW;

@@ -1,7 +1,7 @@
 // The emulated PC as its front ends see it: a machine that runs a program (a
 // plain entry function written against pc/pc.h) inside its own calls, hands out
-// a latched frame at the start of every frame's display, and takes scan-code
-// bytes from the keyboard.
+// a latched frame for every frame's display, and takes scan-code bytes from
+// the keyboard.
 //
 // Single-threaded: the machine advances only inside the program's pc_* calls
 // and interrupt windows, as an interrupt arrives between two instructions.
@@ -35,9 +35,10 @@ constexpr int LATCHED_ROWS = 26;  // rows 0 to 25: row 25 shows under preset row
 constexpr int FRAME_ROWS = 51;    // what 400 lines of 8-line cells can show, plus one
 constexpr int ROW_BYTES = TEXT_COLUMNS * 2;
 
-// What the screen shows during one frame, latched when its display begins.
+// What the screen shows during one frame.
 struct Frame {
     uint64_t number = 0;                      // 0 for the first frame after power-on
+    uint64_t starts_at = 0;                   // dot time its display begins
     uint8_t text[FRAME_ROWS * ROW_BYTES];     // from the CRTC start address on
     uint8_t dac[256][3];                      // 6-bit components
     uint8_t palette[16];                      // attribute controller 00h-0Fh
@@ -66,7 +67,10 @@ struct StartState {
 class FrontEnd {
 public:
     virtual ~FrontEnd() = default;
-    // At the start of each frame's display, in order, every frame. It may call
+    // Once for every frame, in order: at its display start, or from the
+    // retrace before it when nothing can change it by then (a program that
+    // spins on the retrace). Keys typed from then on reach the keyboard when
+    // its display starts (Frame::starts_at), not before. It may call
     // Machine::key_bytes and Machine::power_off.
     virtual void frame(const Frame &frame) = 0;
     // The machine has nothing to do until dot time `until` (a retrace edge, the
@@ -122,7 +126,8 @@ public:
 
     // Scan-code bytes typed on the keyboard, which sends them one at a time, an
     // IRQ 1 each, coalescing a backlog that grows too long (keyboard.h). Typed
-    // from inside FrontEnd::idle, they come at the dot time it returns.
+    // from inside FrontEnd::idle, they come at the dot time it returns; typed
+    // once a frame is handed out, no sooner than its display start.
     void key_bytes(const uint8_t *bytes, size_t count);
     // Every byte typed has been read from the controller and acknowledged.
     bool keyboard_idle() const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,20 +20,29 @@ using namespace test_programs;
 constexpr uint64_t SAFETY_FRAMES = 10000;
 
 struct Recorder : VirtualClockFrontEnd {
-    std::vector<uint64_t> numbers, times;
+    std::vector<uint64_t> numbers, starts_at, latched_at;  // latched_at: when frame() was called
     Frame last;
     Machine *machine = nullptr;
     std::function<void(const Frame &)> on_frame;
     void frame(const Frame &f) override {
         if (f.number >= SAFETY_FRAMES) machine->power_off();  // a stuck program fails, not hangs
         numbers.push_back(f.number);
-        times.push_back(machine->dots());
+        starts_at.push_back(f.starts_at);
+        latched_at.push_back(machine->dots());
         last = f;
         if (on_frame) on_frame(f);
     }
 };
 
 Machine *current_machine;
+
+std::vector<uint64_t> irq_times_of(const Machine &machine) {
+    std::vector<uint64_t> times;
+    for (const LogEntry &e : machine.log()) {
+        if (e.kind == LogEntry::IRQ) times.push_back(e.time);
+    }
+    return times;
+}
 
 class MachineTest : public ::testing::Test {
 protected:
@@ -171,8 +181,165 @@ TEST_F(MachineTest, FramesAreLatchedWhenTheirDisplayBeginsAndNoneIsLost) {
     ASSERT_GE(recorder.numbers.size(), 300u);
     for (size_t i = 0; i < recorder.numbers.size(); ++i) {
         ASSERT_EQ(recorder.numbers[i], i);
-        ASSERT_EQ(recorder.times[i], i * DOTS_PER_FRAME);
+        ASSERT_EQ(recorder.starts_at[i], i * DOTS_PER_FRAME);
+        ASSERT_EQ(recorder.latched_at[i], i * DOTS_PER_FRAME);
     }
+}
+
+// Paced like the menu: a retrace wait, the frame's work inside the retrace (a
+// cell, the fine scroll and DAC entry 60, all from the frame count), a look at
+// the keys. With a call between two status reads no poll is a spin, so the
+// machine never idles and latches every frame at its display start.
+bool polls_unskipped;
+pc_handler paced_isr = keyboard_isr;
+uint8_t retrace_status() {
+    const uint8_t status = pc_inb(STATUS);
+    if (polls_unskipped) pc_bios_data_byte(0x84);
+    return status;
+}
+
+int paced_by_the_retrace() {
+    hook_keyboard();
+    pc_set_vector(KEYBOARD_VECTOR, pc_handler_vector(paced_isr));
+    for (uint16_t n = 0;; ++n) {
+        while (retrace_status() & RETRACE) {
+        }
+        while (!(retrace_status() & RETRACE)) {
+        }
+        screen_cells[0] = uint16_t(0x0700 | (n & 0xFF));
+        pc_video_copy(0, far_ref(screen_cells), 1);
+        set_fine_scroll(0, uint8_t(n % 16));
+        set_dac(60, uint8_t(n % 64), 0, 0);
+        held(0x01);
+    }
+}
+
+void expect_same_frame(const Frame &a, const Frame &b) {
+    EXPECT_EQ(a.number, b.number);
+    EXPECT_EQ(a.starts_at, b.starts_at) << a.number;
+    EXPECT_EQ(std::memcmp(a.text, b.text, sizeof a.text), 0) << a.number;
+    EXPECT_EQ(std::memcmp(a.dac, b.dac, sizeof a.dac), 0) << a.number;
+    EXPECT_EQ(std::memcmp(a.palette, b.palette, sizeof a.palette), 0) << a.number;
+    EXPECT_EQ(std::vector<int>({a.mode_control, a.pixel_panning, a.display_on, a.graphics, a.preset_row_scan,
+                                a.max_scan_line, a.cursor_start, a.cursor_end, a.cursor_location, a.start_address}),
+              std::vector<int>({b.mode_control, b.pixel_panning, b.display_on, b.graphics, b.preset_row_scan,
+                                b.max_scan_line, b.cursor_start, b.cursor_end, b.cursor_location, b.start_address}))
+        << a.number;
+}
+
+constexpr uint64_t PACED_FRAMES = 20;
+
+TEST_F(MachineTest, ASpinOnTheRetraceGetsEachFrameFromTheRetraceBeforeItAsItsDisplayStartWouldShowIt) {
+    std::vector<Frame> at_display, ahead;
+    recorder.on_frame = [&](const Frame &f) { at_display.push_back(f); };
+    power_off_at(PACED_FRAMES);
+    polls_unskipped = true;
+    run(paced_by_the_retrace);
+    const std::vector<uint64_t> unskipped_latched_at = recorder.latched_at;
+    recorder = Recorder();
+    recorder.on_frame = [&](const Frame &f) { ahead.push_back(f); };
+    power_off_at(PACED_FRAMES);
+    polls_unskipped = false;
+    run(paced_by_the_retrace);
+
+    ASSERT_EQ(at_display.size(), PACED_FRAMES + 1);
+    ASSERT_EQ(ahead.size(), PACED_FRAMES + 1);
+    for (uint64_t n = 1; n <= PACED_FRAMES; ++n) {
+        const uint64_t start = n * DOTS_PER_FRAME;
+        ASSERT_EQ(unskipped_latched_at[n], start) << "the reference latches at the display start";
+        EXPECT_EQ(ahead[n].starts_at, start);
+        EXPECT_GE(recorder.latched_at[n], start - (LINES_PER_FRAME - RETRACE_START_LINE) * DOTS_PER_LINE) << n;
+        EXPECT_LT(recorder.latched_at[n], start) << n;
+        expect_same_frame(ahead[n], at_display[n]);
+    }
+}
+
+constexpr uint64_t KEY_FRAME = 10;
+
+TEST_F(MachineTest, KeysTypedAsAFrameIsHandedOutAheadReachTheKeyboardAtItsDisplayStart) {
+    keys_at(KEY_FRAME, {0xE0, 0x48});
+    power_off_at(KEY_FRAME + 2);
+    polls_unskipped = false;
+    run(paced_by_the_retrace);
+    ASSERT_LT(recorder.latched_at[KEY_FRAME], KEY_FRAME * DOTS_PER_FRAME) << "typed ahead of the display start";
+    const std::vector<uint64_t> irq_times = irq_times_of(*machine);
+    ASSERT_EQ(irq_times.size(), 2u);
+    EXPECT_EQ(irq_times[0], KEY_FRAME * DOTS_PER_FRAME);
+    EXPECT_EQ(irq_times[1], KEY_FRAME * DOTS_PER_FRAME + KEYBOARD_BYTE_DOTS);
+}
+
+// A real clock woken by a key halfway between a frame handed out ahead and
+// its display start.
+struct WokenAhead : VirtualClockFrontEnd {
+    Machine *machine = nullptr;
+    uint64_t shown_from = 0;  // the display start of the last frame handed out
+    uint64_t woke_at = 0;
+    void frame(const Frame &f) override {
+        shown_from = f.starts_at;
+        if (f.number >= KEY_FRAME + 2) machine->power_off();
+    }
+    uint64_t idle(uint64_t now, uint64_t until) override {
+        if (woke_at || shown_from != KEY_FRAME * DOTS_PER_FRAME || shown_from <= now) return until;
+        static const uint8_t press[] = {0x1E};
+        machine->key_bytes(press, 1);
+        woke_at = now + (shown_from - now) / 2;
+        return woke_at;
+    }
+};
+
+// A keyboard handler that shows how many bytes it has taken, in cell 1.
+void counting_isr() {
+    keyboard_isr();
+    pc_video_write_byte(2, uint8_t('0' + received_count));
+}
+
+// Woken by a grey key just before the retrace: its second byte is due after
+// the retrace, before the next display starts.
+struct WokenBeforeTheRetrace : VirtualClockFrontEnd {
+    static constexpr uint64_t WAKE = KEY_FRAME * DOTS_PER_FRAME + 398 * DOTS_PER_LINE;
+    Machine *machine = nullptr;
+    std::vector<uint8_t> counts;  // what cell 1 shows in each frame
+    bool typed = false;
+    void frame(const Frame &f) override {
+        counts.push_back(f.text[2]);
+        if (f.number >= KEY_FRAME + 2) machine->power_off();
+    }
+    uint64_t idle(uint64_t now, uint64_t until) override {
+        if (typed || now >= WAKE || until <= WAKE) return until;
+        static const uint8_t grey_up[] = {0xE0, 0x48};
+        machine->key_bytes(grey_up, 2);
+        typed = true;
+        return WAKE;
+    }
+};
+
+TEST(RealClockKeys, AFrameIsNotHandedOutAheadOfAByteDueBeforeItsDisplayStart) {
+    WokenBeforeTheRetrace clock;
+    Machine machine(StartState(), clock);
+    clock.machine = &machine;
+    polls_unskipped = false;
+    paced_isr = counting_isr;
+    machine.run(paced_by_the_retrace);
+    paced_isr = keyboard_isr;
+    const std::vector<uint64_t> irq_times = irq_times_of(machine);
+    ASSERT_EQ(irq_times.size(), 2u);
+    ASSERT_GT(irq_times[1], KEY_FRAME * DOTS_PER_FRAME + RETRACE_END_LINE * DOTS_PER_LINE);
+    ASSERT_LT(irq_times[1], (KEY_FRAME + 1) * DOTS_PER_FRAME);
+    ASSERT_EQ(clock.counts.size(), KEY_FRAME + 3);
+    EXPECT_EQ(clock.counts[KEY_FRAME + 1], '2') << "the second byte's handler ran before the display started";
+}
+
+TEST(RealClockKeys, ABytePassedOnInASleepBeforeADisplayStartWhoseFrameIsOutWaitsForIt) {
+    WokenAhead clock;
+    Machine machine(StartState(), clock);
+    clock.machine = &machine;
+    current_machine = &machine;
+    polls_unskipped = false;
+    machine.run(paced_by_the_retrace);
+    ASSERT_NE(clock.woke_at, 0u) << "no sleep across a display start whose frame was out";
+    const std::vector<uint64_t> irq_times = irq_times_of(machine);
+    ASSERT_EQ(irq_times.size(), 1u);
+    EXPECT_EQ(irq_times[0], KEY_FRAME * DOTS_PER_FRAME) << "woke at " << clock.woke_at;
 }
 
 int copy_in_retraces() {
@@ -234,12 +401,9 @@ TEST_F(MachineTest, KeyboardBytesComeAMillisecondApart) {
     keys_at(2, {0xE0, 0xC8, 0x01});
     keys_at(3, {0x81});
     run(hooked_until_esc);
-    std::vector<uint64_t> irq_times;
-    for (const LogEntry &e : machine->log()) {
-        if (e.kind == LogEntry::IRQ) irq_times.push_back(e.time);
-    }
+    const std::vector<uint64_t> irq_times = irq_times_of(*machine);
     ASSERT_EQ(irq_times.size(), 6u);
-    EXPECT_EQ(frame_of(irq_times[0]), 1u);
+    EXPECT_EQ(irq_times[0], DOTS_PER_FRAME) << "a spin on the keys: frame 1 handed out at its display start";
     EXPECT_GE(irq_times[1] - irq_times[0], KEYBOARD_BYTE_DOTS);
     EXPECT_LT(irq_times[1] - irq_times[0], KEYBOARD_BYTE_DOTS + 200);
 }
@@ -271,10 +435,7 @@ TEST(RealClockKeys, BytesPassedOnInASleepLeaveTheKeyboardWhenItEnded) {
     clock.machine = &machine;
     current_machine = &machine;
     ASSERT_EQ(machine.run(hooked_until_esc), 18);
-    std::vector<uint64_t> irq_times;
-    for (const LogEntry &e : machine.log()) {
-        if (e.kind == LogEntry::IRQ) irq_times.push_back(e.time);
-    }
+    const std::vector<uint64_t> irq_times = irq_times_of(machine);
     ASSERT_EQ(clock.woke_at.size(), 3u);
     ASSERT_EQ(irq_times.size(), 6u);
     const size_t first_byte[] = {0, 2, 5};  // of each press
