@@ -39,6 +39,9 @@ constexpr SDL_Scancode FULLSCREEN_KEY = SDL_SCANCODE_F11;
 constexpr char TITLE[] = "dusk tundra 1997";
 constexpr double USABLE_SHARE = 0.9;  // of the desktop, for the default size
 constexpr int SIGNALS[] = {SIGINT, SIGTERM, SIGHUP};
+// SDL does some of its work late, in its event pump (a focus change is held
+// back 200 ms): after wakes by the machine alone, the pump runs every so many.
+constexpr int WAKES_BETWEEN_PUMPS = 8;
 
 void on_signal(int sig) { _exit(EXIT_SIGNAL_BASE + sig); }
 
@@ -158,6 +161,7 @@ public:
 
 private:
     void handle_events();
+    bool pump_due();
     bool wait();
     void handle(const SDL_Event &e);
     void key(const SDL_KeyboardEvent &k);
@@ -174,6 +178,8 @@ private:
     Fullscreen fullscreen_;
     Mailbox mailbox_;
     int display_fd_ = -1;                    // the X connection, or -1: the wakeup is an SDL event
+    bool display_spoke_ = true;              // the last wait ended with the display's input
+    int quiet_wakes_ = 0;                    // wakes by the machine alone since the last pump
     std::atomic<bool> machine_done_{false};
     emu::Frame frame_;
     bool have_picture_ = false;
@@ -200,7 +206,7 @@ int SdlWindow::run() {
         wakeup_.raise();
     });
     for (;;) {
-        handle_events();
+        if (pump_due()) handle_events();
         if (machine_done_ || !wait()) break;
         wakeup_.clear();
         show_frame();
@@ -216,10 +222,22 @@ void SdlWindow::handle_events() {
     while (SDL_PollEvent(&e)) handle(e);
 }
 
+// Whether SDL's events are to be taken now: where the display has sent
+// something, or SDL or Xlib holds events read in already, which the wait on
+// the connection would not see; after a wake by the machine alone, only now
+// and then.
+bool SdlWindow::pump_due() {
+    const bool waiting = display_fd_ < 0 || display_spoke_ || SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+                         display_events_read(window_);
+    if (!waiting && ++quiet_wakes_ < WAKES_BETWEEN_PUMPS) return false;
+    quiet_wakes_ = 0;
+    return true;
+}
+
 // Until the display has sent something or the machine has woken the window;
 // false when SDL's queue fails. The wait on the connection is sound only with
-// Xlib's queue empty: it comes right after handle_events, whose last poll read
-// everything in.
+// Xlib's queue empty: it comes after handle_events, whose last poll read
+// everything in, or after pump_due has found nothing read in.
 bool SdlWindow::wait() {
     if (display_fd_ < 0) {
         SDL_Event e;
@@ -230,6 +248,7 @@ bool SdlWindow::wait() {
     pollfd fds[] = {{display_fd_, POLLIN, 0}, {wakeup_.fd(), POLLIN, 0}};
     while (poll(fds, 2, -1) < 0 && errno == EINTR) {
     }
+    display_spoke_ = fds[0].revents != 0;  // input, or the connection's end
     return true;
 }
 

@@ -66,4 +66,10 @@ int display_connection(SDL_Window *window) {
     return display ? ConnectionNumber(display) : -1;
 }
 
+bool display_events_read(SDL_Window *window) {
+    SDL_SysWMinfo info;
+    Display *display = x11_display(window, info);
+    return display && XEventsQueued(display, QueuedAlready) > 0;
+}
+
 }  // namespace host

@@ -1,8 +1,8 @@
 // What the window asks the X server itself, where SDL does not say: whether
 // the display has a GPU for SDL's renderer, whether a window manager runs, and
-// the connection's descriptor, for a wait on it beside others; and the X
-// display and window that SDL's window is, for the presenter that hands the
-// server the picture itself.
+// the connection's descriptor and the events read in from it, for a wait on
+// it beside others; and the X display and window that SDL's window is, for
+// the presenter that hands the server the picture itself.
 #ifndef HOST_WINDOW_X11_DISPLAY_H
 #define HOST_WINDOW_X11_DISPLAY_H
 
@@ -28,6 +28,10 @@ bool window_manager_runs(SDL_Window *window);
 // On X11: the descriptor of the connection to the X server, readable when it
 // has sent something. Elsewhere: -1.
 int display_connection(SDL_Window *window);
+
+// On X11: events that Xlib has read in from the connection and SDL has not
+// taken, which leave the descriptor quiet. Elsewhere: false.
+bool display_events_read(SDL_Window *window);
 
 }  // namespace host
 
