@@ -26,8 +26,8 @@ constexpr int OWNER_ONLY = 0600;  // the picture is this user's and the server's
 // together move less than it go to the server without waiting on it.
 constexpr int MARGIN_DIVISOR = 2;
 constexpr Bool SEND_COMPLETION = True;  // each put says when the server has done reading
-// Completions left unread at most: puts whose lines are not written again are
-// not waited for, and their completions would pile up in the server's buffer.
+// Completions left untaken at most: puts whose lines are not written again are
+// never waited for, and their completions would pile up.
 constexpr size_t UNREAD_COMPLETIONS = 64;
 
 int ring_line(int64_t line, int ring) { return int(((line % ring) + ring) % ring); }
@@ -105,8 +105,8 @@ private:
 
 // The presenter's own connection to the window's X server, which the window's
 // thread never waits on: the completions of its puts come back here, and are
-// taken only when a line that a put may still read is about to be written,
-// without waiting unless that put is not done yet. Xlib's error handlers are
+// taken when a line that a put may still read is about to be written (or when
+// many are left), without waiting unless that put is not done yet. Xlib's error handlers are
 // the process's, so this connection's errors and its loss end the program as
 // the window's own do.
 class Connection {
