@@ -146,11 +146,11 @@ private:
 
 class ShmPresenter : public Presenter {
 public:
-    ShmPresenter(SDL_Window *window, std::unique_ptr<Connection> connection, ::Window xwindow,
-                 const XWindowAttributes &attributes, bool swap_red_blue, bool square)
-        : window_(window), connection_(std::move(connection)), display_(connection_->display()), xwindow_(xwindow),
-          attributes_(attributes), swap_red_blue_(swap_red_blue), square_(square),
-          gc_(XCreateGC(display_, xwindow, 0, nullptr)) {
+    ShmPresenter(std::unique_ptr<Connection> connection, ::Window xwindow, const XWindowAttributes &attributes,
+                 bool swap_red_blue, bool square, int window_w, int window_h)
+        : connection_(std::move(connection)), display_(connection_->display()), xwindow_(xwindow),
+          attributes_(attributes), swap_red_blue_(swap_red_blue), square_(square), window_w_(window_w),
+          window_h_(window_h), gc_(XCreateGC(display_, xwindow, 0, nullptr)) {
         XSetForeground(display_, gc_, BlackPixel(display_, DefaultScreen(display_)));
     }
     ~ShmPresenter() override {
@@ -158,16 +158,17 @@ public:
         XFreeGC(display_, gc_);
     }
 
-    // The image for the window's present size; false where the server refuses it.
+    // The image for the window's size; false where the server refuses it.
+    // Only on SDL's thread: the shared image's attach swaps the process's
+    // Xlib error handler for a moment.
     bool fit() {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        const Rect r = picture_rect(w, h, square_);
+        const Rect r = picture_rect(window_w_, window_h_, square_);
         if (image_ && r == rect_) return true;
         image_.reset();  // after the server has read it
         connection_->take_completions(reads_);  // those of the old image's puts, not to be counted for the new
         rect_ = r;
         top_ = 0;
+        refitted_ = true;
         if (r.w == 0 || r.h == 0) return true;
         scaler_.reset(new SharpScaler(r.w, r.h));
         ring_ = r.h + r.h / MARGIN_DIVISOR;
@@ -177,10 +178,17 @@ public:
         return image_ != nullptr;
     }
 
+    void resize(int w, int h) override {
+        window_w_ = w;
+        window_h_ = h;
+        fit();
+    }
+    bool any_thread() const override { return true; }
+
     void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) override {
-        const Rect before = rect_;
-        if (!fit() || !image_) return;
-        if (!(rect_ == before)) full = true;
+        if (!image_) return;
+        if (refitted_) full = true;
+        refitted_ = false;
         int lines = 0;
         const bool moved = change.moved && !full && whole_line_move(change.moved, rect_.h, lines);
         const bool all = full || (change.moved && !moved);
@@ -239,24 +247,23 @@ private:
     }
 
     void black_borders() {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
         Rect parts[BORDERS];
-        picture_borders(w, h, rect_, parts);
+        picture_borders(window_w_, window_h_, rect_, parts);
         XRectangle borders[BORDERS];
         for (int i = 0; i < BORDERS; ++i)
             borders[i] = {short(parts[i].x), short(parts[i].y), uint16_t(parts[i].w), uint16_t(parts[i].h)};
         XFillRectangles(display_, xwindow_, gc_, borders, BORDERS);
     }
 
-    SDL_Window *window_;
     const std::unique_ptr<Connection> connection_;
     Display *const display_;  // the connection's
     const ::Window xwindow_;
     const XWindowAttributes attributes_;
     const bool swap_red_blue_, square_;
+    int window_w_, window_h_;  // handed in by SDL's thread
     GC gc_;
     Rect rect_{0, 0, 0, 0};
+    bool refitted_ = false;  // a new image, not shown yet: all of it is to be drawn
     std::unique_ptr<SharpScaler> scaler_;
     std::unique_ptr<SharedImage> image_;
     int ring_ = 0;     // the image's lines
@@ -275,8 +282,10 @@ std::unique_ptr<Presenter> shm_presenter(SDL_Window *window, bool square_pixels)
     if (!connection->ok() || !XGetWindowAttributes(connection->display(), info.info.x11.window, &attributes) ||
         !rgb_visual(attributes, swap_red_blue))
         return nullptr;
-    std::unique_ptr<ShmPresenter> presenter(new ShmPresenter(window, std::move(connection), info.info.x11.window,
-                                                             attributes, swap_red_blue, square_pixels));
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    std::unique_ptr<ShmPresenter> presenter(new ShmPresenter(std::move(connection), info.info.x11.window, attributes,
+                                                             swap_red_blue, square_pixels, w, h));
     if (!presenter->fit()) return nullptr;
     return presenter;
 }

@@ -6,7 +6,8 @@
 // picture is never copied in this process. The puts go on a connection of the
 // presenter's own, each telling when the server has done reading it, so that
 // rewriting lines a put read a frame ago waits for nothing: only a line that
-// the server may be reading still holds the presenter up.
+// the server may be reading still holds the presenter up. It calls nothing of
+// SDL's once made, so it presents from any thread, one at a time.
 #ifndef HOST_WINDOW_SHM_PRESENTER_H
 #define HOST_WINDOW_SHM_PRESENTER_H
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -67,6 +68,16 @@ public:
         fresh_ = false;
         return true;
     }
+    // The same where the picture is presented without the window's thread:
+    // only while it counts frames.
+    bool put_to_count(const emu::Frame &frame) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!every_frame_) return false;
+        frame_ = frame;
+        if (fresh_) return false;
+        fresh_ = true;
+        return true;
+    }
     // Every frame, changed or not: the window counts frames (a notice's end).
     void want_every_frame(bool on) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -111,17 +122,69 @@ private:
     bool sdl_ = false;
 };
 
-// The machine's side: it runs on a thread of its own, so that presenting, which
-// waits for the display's vertical blank, never holds up the emulated clock.
-// Keys come in through a pipe, which the clock's sleep watches; closing the
-// pipe switches the PC off.
+// The picture on the window, which both threads draw: each frame on the
+// machine's where the presenter presents from any thread, on the window's
+// otherwise; the whole of it on the window's after an expose or a resize.
+class ShownPicture {
+public:
+    explicit ShownPicture(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {}
+    void close() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        presenter_.reset();
+    }
+
+    bool any_thread() const { return presenter_->any_thread(); }  // fixed while both threads run
+
+    // Brings the picture up to `frame`; true when that changed what shows.
+    bool show(const emu::Frame &frame) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        frame_ = frame;
+        const emu::RowRange rows = painter_.update(frame);
+        const bool first = !have_picture_;
+        have_picture_ = true;
+        if (rows.empty() && !first) return false;  // the same picture as the last one
+        presenter_->show(painter_.pixels(), painter_.last_change(), first);
+        return true;
+    }
+    void redraw() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (have_picture_) presenter_->show(painter_.pixels(), {}, true);
+    }
+    void resize(int w, int h) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        presenter_->resize(w, h);
+    }
+    // The frame shown last; false before the first.
+    bool last_frame(emu::Frame &out) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (have_picture_) out = frame_;
+        return have_picture_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::unique_ptr<Presenter> presenter_;
+    emu::PicturePainter painter_;
+    emu::Frame frame_;
+    bool have_picture_ = false;
+};
+
+// The machine's side, on a thread of its own that sleeps on the real clock.
+// A frame is presented right here where the presenter allows it, which saves
+// waking the window's thread: the shared-memory presenter waits on the X
+// server only once a long scroll has used up its ring's margin, and the clock
+// catches up after. SDL's renderer waits for the vertical blank and presents
+// on the window's thread, which the mailbox wakes. Keys come in through a
+// pipe, which the clock's sleep watches; closing the pipe switches the PC off.
 class WindowFrontEnd : public RealTimeFrontEnd {
 public:
-    WindowFrontEnd(Mailbox &mailbox, Wakeup &wakeup, int keys_fd)
-        : mailbox_(mailbox), wakeup_(wakeup), keys_fd_(keys_fd) {}
+    using Present = std::function<void(const emu::Frame &)>;
+    WindowFrontEnd(Mailbox &mailbox, Wakeup &wakeup, Present present, int keys_fd)
+        : mailbox_(mailbox), wakeup_(wakeup), present_(std::move(present)), keys_fd_(keys_fd) {}
 
     void frame(const emu::Frame &frame) override {
-        if (mailbox_.put(frame)) wakeup_.raise();
+        if (present_) present_(frame);
+        if (present_ ? mailbox_.put_to_count(frame) : mailbox_.put(frame)) wakeup_.raise();
     }
 
     uint64_t idle(uint64_t, uint64_t until) override {
@@ -140,19 +203,20 @@ private:
 
     Mailbox &mailbox_;
     Wakeup &wakeup_;
+    const Present present_;  // null: the window's thread presents
     const int keys_fd_;
 };
 
 class SdlWindow : public Window {
 public:
     SdlWindow(SDL_Window *window, std::unique_ptr<Presenter> presenter, uint32_t wake_event, bool fullscreen)
-        : window_(window), presenter_(std::move(presenter)), wakeup_(wake_event), fullscreen_(window) {
+        : window_(window), picture_(std::move(presenter)), wakeup_(wake_event), fullscreen_(window) {
         fullscreen_.set(fullscreen);
     }
 
     ~SdlWindow() override {
         stop_watching_display();
-        presenter_.reset();
+        picture_.close();
         SDL_DestroyWindow(window_);
         SDL_Quit();
     }
@@ -168,12 +232,13 @@ private:
     void send(const key_info *key, bool release);
     void release_all();
     void screenshot();
-    void show_frame();
-    void redraw();
+    void take_frame();
+    void present(const emu::Frame &frame);
+    void resize();
     void switch_off();
 
     SDL_Window *window_;
-    std::unique_ptr<Presenter> presenter_;
+    ShownPicture picture_;
     Wakeup wakeup_;
     Fullscreen fullscreen_;
     Mailbox mailbox_;
@@ -181,9 +246,7 @@ private:
     bool display_spoke_ = true;              // the last wait ended with the display's input
     int quiet_wakes_ = 0;                    // wakes by the machine alone since the last pump
     std::atomic<bool> machine_done_{false};
-    emu::Frame frame_;
-    bool have_picture_ = false;
-    emu::PicturePainter painter_;
+    emu::Frame taken_;                       // the frame last taken from the mailbox
     int keys_fd_ = -1;                       // write end of the key pipe
     HeldKeys held_;
     uint64_t notice_ends_ = 0;  // the frame that puts the plain title back; 0: none
@@ -198,7 +261,10 @@ int SdlWindow::run() {
     keys_fd_ = pipe_fds[1];
     display_fd_ = display_connection(window_);
     if (display_fd_ < 0) wakeup_.use_sdl_events();
-    WindowFrontEnd front_end(mailbox_, wakeup_, pipe_fds[0]);
+    resize();
+    WindowFrontEnd::Present direct;
+    if (picture_.any_thread()) direct = [this](const emu::Frame &frame) { present(frame); };
+    WindowFrontEnd front_end(mailbox_, wakeup_, direct, pipe_fds[0]);
     Session session;
     std::thread machine([&] {
         session = run_session(front_end);
@@ -209,10 +275,10 @@ int SdlWindow::run() {
         if (pump_due()) handle_events();
         if (machine_done_ || !wait()) break;
         wakeup_.clear();
-        show_frame();
+        take_frame();
     }
     switch_off();  // first: when SDL's queue fails, the machine is still running
-    machine.join();
+    machine.join();  // it may be inside a present: the window's thread holds no lock here
     close(pipe_fds[0]);
     return finish_session(session);
 }
@@ -261,9 +327,10 @@ void SdlWindow::handle(const SDL_Event &e) {
         key(e.key);
     } else if (e.type == SDL_WINDOWEVENT) {
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            redraw();
+            picture_.redraw();
     }
 }
 
@@ -304,30 +371,34 @@ void SdlWindow::switch_off() {
 
 // Says where the picture went in the title, for a moment.
 void SdlWindow::screenshot() {
-    if (!have_picture_) return;
-    const std::string notice = save_screenshot(frame_, std::time(nullptr));
+    emu::Frame shown;
+    if (!picture_.last_frame(shown)) return;
+    const std::string notice = save_screenshot(shown, std::time(nullptr));
     SDL_SetWindowTitle(window_, (std::string(TITLE) + ": " + notice).c_str());
-    notice_ends_ = frame_.number + SCREENSHOT_NOTICE_FRAMES;
+    notice_ends_ = shown.number + SCREENSHOT_NOTICE_FRAMES;
     mailbox_.want_every_frame(true);
 }
 
-void SdlWindow::show_frame() {
-    if (!mailbox_.take(frame_)) return;
-    if (notice_ends_ && frame_.number >= notice_ends_) {
+// The newest frame from the mailbox: to end a notice, and to present where the
+// machine's thread does not.
+void SdlWindow::take_frame() {
+    if (!mailbox_.take(taken_)) return;
+    if (notice_ends_ && taken_.number >= notice_ends_) {
         SDL_SetWindowTitle(window_, TITLE);
         notice_ends_ = 0;
         mailbox_.want_every_frame(false);
     }
-    const emu::RowRange rows = painter_.update(frame_);
-    const bool first = !have_picture_;
-    have_picture_ = true;
-    if (rows.empty() && !first) return;  // the same picture as the last one
-    presenter_->show(painter_.pixels(), painter_.last_change(), first);
-    if (on_present) on_present(frame_.number);
+    if (!picture_.any_thread()) present(taken_);
 }
 
-void SdlWindow::redraw() {
-    if (have_picture_) presenter_->show(painter_.pixels(), {}, true);
+void SdlWindow::present(const emu::Frame &frame) {
+    if (picture_.show(frame) && on_present) on_present(frame.number);
+}
+
+void SdlWindow::resize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    picture_.resize(w, h);
 }
 
 // The window's size unless --scale gives one: as large as is sharp and fits

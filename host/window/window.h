@@ -18,8 +18,10 @@ public:
     // Runs the program in the window until it ends or the PC is switched off;
     // returns the process's exit status.
     virtual int run() = 0;
-    // Called on the window's thread after each picture is presented, with the
-    // number of the frame it shows. For measurements.
+    // Called after each picture is presented, with the number of the frame it
+    // shows, on the thread that presented it: the machine's where the
+    // presenter presents from any thread, the window's otherwise; not after
+    // run returns. For measurements.
     std::function<void(uint64_t frame_number)> on_present;
 };
 
