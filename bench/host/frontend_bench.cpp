@@ -5,7 +5,6 @@
 //                                  checked against the frames' pictures (each
 //                                  frame shown exactly when it changed)
 // The window needs a display (run-benchmarks.sh starts an Xvfb).
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,16 +58,6 @@ private:
     uint64_t frames_ = 0, max_lag_ = 0;
 };
 
-// Ctrl-F9, the front end's own key: the end of the measurement, not a measured key.
-void power_off() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.scancode = SDL_SCANCODE_F9;
-    e.key.keysym.mod = KMOD_LCTRL;
-    SDL_PushEvent(&e);
-}
-
 // The program run on the virtual clock with no key pressed, as in the window:
 // for each frame, whether its picture differs from the one before.
 class ChangeRecorder : public emu::VirtualClockFrontEnd {
@@ -107,7 +96,7 @@ int window_frames(double seconds) {
     };
     std::thread driver([&] {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds + WARM_UP_SECONDS));
-        power_off();
+        window->power_off();  // the end of the measurement, not a measured key
     });
     window->run();
     driver.join();

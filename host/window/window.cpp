@@ -222,6 +222,10 @@ public:
     }
 
     int run() override;
+    void power_off() override {
+        power_off_ = true;
+        wakeup_.raise();
+    }
 
 private:
     void handle_events();
@@ -246,6 +250,7 @@ private:
     bool display_spoke_ = true;              // the last wait ended with the display's input
     int quiet_wakes_ = 0;                    // wakes by the machine alone since the last pump
     std::atomic<bool> machine_done_{false};
+    std::atomic<bool> power_off_{false};     // asked from another thread
     emu::Frame taken_;                       // the frame last taken from the mailbox
     int keys_fd_ = -1;                       // write end of the key pipe
     HeldKeys held_;
@@ -273,7 +278,7 @@ int SdlWindow::run() {
     });
     for (;;) {
         if (pump_due()) handle_events();
-        if (machine_done_ || !wait()) break;
+        if (machine_done_ || power_off_ || !wait()) break;
         wakeup_.clear();
         take_frame();
     }

@@ -18,6 +18,8 @@ public:
     // Runs the program in the window until it ends or the PC is switched off;
     // returns the process's exit status.
     virtual int run() = 0;
+    // From any thread: switches the PC off, as Ctrl+F9 does.
+    virtual void power_off() = 0;
     // Called after each picture is presented, with the number of the frame it
     // shows, on the thread that presented it: the machine's where the
     // presenter presents from any thread, the window's otherwise; not after
