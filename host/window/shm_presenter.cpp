@@ -106,9 +106,9 @@ private:
 // The presenter's own connection to the window's X server, which the window's
 // thread never waits on: the completions of its puts come back here, and are
 // taken when a line that a put may still read is about to be written (or when
-// many are left), without waiting unless that put is not done yet. Xlib's error handlers are
-// the process's, so this connection's errors and its loss end the program as
-// the window's own do.
+// many are left), without waiting unless that put is not done yet. Xlib's
+// error handlers are the process's, so this connection's errors and its loss
+// end the program as the window's own do.
 class Connection {
 public:
     explicit Connection(Display *window_display) : display_(XOpenDisplay(DisplayString(window_display))) {

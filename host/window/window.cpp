@@ -52,9 +52,11 @@ void on_signal(int sig) { _exit(EXIT_SIGNAL_BASE + sig); }
 // nothing.
 class Mailbox {
 public:
-    // True when the window is to be woken for the frame.
-    bool put(const emu::Frame &frame) {
+    // True when the window is to be woken for the frame. A frame presented
+    // already (`shown`) wakes it only while it counts frames.
+    bool put(const emu::Frame &frame, bool shown) {
         std::lock_guard<std::mutex> lock(mutex_);
+        if (shown && !every_frame_) return false;
         frame_ = frame;
         if (fresh_) return false;  // woken already
         fresh_ = every_frame_ || !taken_any_ || !emu::same_picture(frame, taken_);
@@ -66,16 +68,6 @@ public:
         out = taken_ = frame_;
         taken_any_ = true;
         fresh_ = false;
-        return true;
-    }
-    // The same where the picture is presented without the window's thread:
-    // only while it counts frames.
-    bool put_to_count(const emu::Frame &frame) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!every_frame_) return false;
-        frame_ = frame;
-        if (fresh_) return false;
-        fresh_ = true;
         return true;
     }
     // Every frame, changed or not: the window counts frames (a notice's end).
@@ -184,7 +176,7 @@ public:
 
     void frame(const emu::Frame &frame) override {
         if (present_) present_(frame);
-        if (present_ ? mailbox_.put_to_count(frame) : mailbox_.put(frame)) wakeup_.raise();
+        if (mailbox_.put(frame, bool(present_))) wakeup_.raise();
     }
 
     uint64_t idle(uint64_t, uint64_t until) override {
