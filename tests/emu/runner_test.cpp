@@ -306,9 +306,12 @@ TEST(Runner, AFailedRunLeavesNoOutputs) {
         EXPECT_EQ(read_file(trace), "old") << c.what;
         for (const std::string &path : {out, log, png}) EXPECT_FALSE(exists(path)) << c.what << ": " << path;
     }
+    // Only this test's own: other tests, run at the same time, write beside it.
     std::vector<std::string> left;
-    for (const auto &entry : std::filesystem::directory_iterator(::testing::TempDir()))
-        if (entry.path().filename().string().find(".tmp") != std::string::npos) left.push_back(entry.path());
+    for (const auto &entry : std::filesystem::directory_iterator(::testing::TempDir())) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("runner_failed", 0) == 0 && name.find(".tmp") != std::string::npos) left.push_back(entry.path());
+    }
     EXPECT_TRUE(left.empty()) << left.front();
 }
 
