@@ -1,7 +1,7 @@
 // Headless frames a second for a retrace-paced repaint and for a key spin,
 // the time to turn a frame into pixels (a scroll step, another screen, a DAC
 // change, an unchanged frame, a whole picture for the PNG writer, the window's
-// scaling of it), and the share of a core that the
+// scaling of it and of the menu's pulse alone), and the share of a core that the
 // real clock costs while a program only polls.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -165,22 +165,39 @@ void BM_PictureWhole(benchmark::State &state) {
 }
 BENCHMARK(BM_PictureWhole)->Unit(benchmark::kMicrosecond);
 
-// The window's software path: a whole changed picture scaled sharp into a
-// 32-bit surface of the window's size, red and blue swapped as X11 wants.
-void BM_PictureScaled(benchmark::State &state) {
+// The window's software path: `area` of a changed picture scaled sharp into a
+// 32-bit surface of the window's size, red and blue swapped as X11 wants,
+// after the lookup of the lines it takes, as the window makes.
+void scale_area(benchmark::State &state, const host::Area &area) {
     const int w = int(state.range(0)), h = int(state.range(1));
     std::vector<uint32_t> picture(emu::PICTURE_WIDTH * emu::PICTURE_HEIGHT, 0xFF5555FFu);
     for (size_t i = 0; i < picture.size(); i += 3) picture[i] = 0xFFAA0000u;
     std::vector<uint32_t> surface(size_t(w) * size_t(h));
     host::SharpScaler scaler(w, h);
     for (auto _ : state) {
-        scaler.scale(picture.data(), {{0, emu::PICTURE_HEIGHT}, 0, emu::PICTURE_WIDTH}, surface.data(), w, true);
-        benchmark::DoNotOptimize(surface[surface.size() - 1]);
+        benchmark::DoNotOptimize(scaler.lines_showing(area.rows));
+        const host::Area written = scaler.scale(picture.data(), area, surface.data(), w, true);
+        benchmark::DoNotOptimize(surface[size_t(written.rows.last - 1) * size_t(w) + size_t(written.right - 1)]);
     }
+}
+
+void BM_PictureScaled(benchmark::State &state) {
+    scale_area(state, {{0, emu::PICTURE_HEIGHT}, 0, emu::PICTURE_WIDTH});
 }
 BENCHMARK(BM_PictureScaled)
     ->Args({1066, 800})->Args({720, 400})->Args({1024, 768})->Args({1440, 1080})
     ->Unit(benchmark::kMicrosecond);
+
+// The menu's frame in the window: the pulse's band alone, one label's cells
+// (the first label selected, 11 cells at row 12, column 61), at the window's
+// default 1066x800, which repeats each line, and at 1024x768, which mixes lines.
+constexpr int CELL_W = 9, CELL_H = 16;
+constexpr int LABEL_COLUMN = 61, LABEL_ROW = 12, LABEL_CELLS = 11;
+void BM_PictureScaledPulseBand(benchmark::State &state) {
+    scale_area(state, {{LABEL_ROW * CELL_H, (LABEL_ROW + 1) * CELL_H}, LABEL_COLUMN * CELL_W,
+                       (LABEL_COLUMN + LABEL_CELLS) * CELL_W});
+}
+BENCHMARK(BM_PictureScaledPulseBand)->Args({1066, 800})->Args({1024, 768})->Unit(benchmark::kMicrosecond);
 
 // A front end on the window's and the terminal's real clock, without input.
 struct RealFrontEnd : emu::FrontEnd {

@@ -44,7 +44,12 @@ inline Pixels4 load(const uint32_t *p) {
 
 inline void store(uint32_t *p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
 
-bool in(const emu::RowRange &rows, int line) { return line >= rows.first && line < rows.last; }
+int round_down(int n) { return n - n % VECTOR_PIXELS; }
+int round_up(int n) { return round_down(n + VECTOR_PIXELS - 1); }
+
+// The lowest and the highest source index that target index x shows.
+int lowest_shown(const ScaleAxis &axis, int x) { return axis.index[x] + (axis.weight[x] == FULL_WEIGHT); }
+int highest_shown(const ScaleAxis &axis, int x) { return axis.index[x] + (axis.weight[x] > 0); }
 
 }  // namespace
 
@@ -67,10 +72,23 @@ ScaleAxis sharp_axis(int source, int target) {
     return axis;
 }
 
+AxisSpans axis_spans(const ScaleAxis &axis, int source) {
+    const int target = int(axis.index.size());
+    AxisSpans spans{std::vector<int>(size_t(source), target), std::vector<int>(size_t(source), 0)};
+    int c = 0;
+    for (int x = 0; x < target; ++x)
+        for (; c < source && c <= highest_shown(axis, x); ++c) spans.first[size_t(c)] = x;
+    c = source - 1;
+    for (int x = target - 1; x >= 0; --x)
+        for (; c >= 0 && c >= lowest_shown(axis, x); --c) spans.end[size_t(c)] = x + 1;
+    return spans;
+}
+
 SharpScaler::SharpScaler(int width, int height)
-    : width_(width), height_(height), columns_(sharp_axis(W, width)), lines_(sharp_axis(H, height)) {
+    : width_(width), height_(height), columns_(sharp_axis(W, width)), lines_(sharp_axis(H, height)),
+      column_spans_(axis_spans(columns_, W)), line_spans_(axis_spans(lines_, H)) {
     // Whole vectors of columns; the last vector's spare lanes read pixel 0 and are not stored.
-    const size_t padded = (size_t(width) + VECTOR_PIXELS - 1) / VECTOR_PIXELS * VECTOR_PIXELS;
+    const size_t padded = size_t(round_up(width));
     column_weights_.assign(padded, 0);
     columns_.index.resize(padded, 0);
     for (int x = 0; x < width; ++x) column_weights_[x] = uint32_t(columns_.weight[x]) * (1u << HALF_WORD | 1u);
@@ -96,22 +114,19 @@ void SharpScaler::scale_line(const uint32_t *src, uint32_t *dst, int left, int r
     }
 }
 
-void SharpScaler::mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t) {
+void SharpScaler::mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t, int from, int to) {
     const Halves8 weight = Halves8{} + uint16_t(t);
-    for (int x = 0; x < W; x += VECTOR_PIXELS) store(blended_ + x, mix(load(a + x), load(b + x), weight));
+    for (int x = from; x < to; x += VECTOR_PIXELS) store(blended_ + x, mix(load(a + x), load(b + x), weight));
 }
 
 void SharpScaler::target_columns(int left, int right, int &first, int &end) const {
+    left = std::max(left, 0);
+    right = std::min(right, W);
     first = width_;
     end = 0;
-    for (int x = 0; x < width_; ++x) {
-        const int i = columns_.index[x], t = columns_.weight[x];
-        const bool shows = (t < int(FULL_WEIGHT) && i >= left && i < right) || (t > 0 && i + 1 >= left && i + 1 < right);
-        if (!shows) continue;
-        first = std::min(first, x);
-        end = x + 1;
-    }
-    first -= first % VECTOR_PIXELS;
+    if (left >= right || column_spans_.first[size_t(left)] >= column_spans_.end[size_t(right - 1)]) return;
+    first = round_down(column_spans_.first[size_t(left)]);
+    end = column_spans_.end[size_t(right - 1)];
 }
 
 bool whole_line_move(int moved, int height, int &lines) {
@@ -119,22 +134,17 @@ bool whole_line_move(int moved, int height, int &lines) {
     return moved * height % H == 0 && std::abs(lines) < height;
 }
 
-bool SharpScaler::shows(int y, const emu::RowRange &rows, int &line, uint32_t &t) const {
+void SharpScaler::source_line(int y, int &line, uint32_t &t) const {
     line = lines_.index[y];
     t = lines_.weight[y];
     if (t == FULL_WEIGHT) ++line, t = 0;
-    return in(rows, line) || (t && in(rows, line + 1));
 }
 
 emu::RowRange SharpScaler::lines_showing(const emu::RowRange &rows) const {
-    emu::RowRange showing{height_, 0};
-    int line;
-    uint32_t t;
-    for (int y = 0; y < height_; ++y) {
-        if (!shows(y, rows, line, t)) continue;
-        showing.first = std::min(showing.first, y);
-        showing.last = y + 1;
-    }
+    const int first = std::max(rows.first, 0), last = std::min(rows.last, H);
+    if (first >= last) return {height_, 0};
+    const emu::RowRange showing{line_spans_.first[size_t(first)], line_spans_.end[size_t(last - 1)]};
+    if (showing.empty()) return {height_, 0};
     return showing;
 }
 
@@ -145,34 +155,31 @@ Area SharpScaler::scale(const uint32_t *src, const Area &changed, uint32_t *dst,
 Area SharpScaler::scale(const uint32_t *src, const Area &changed, const TargetLines &dst, bool swap_red_blue) {
     int left, right;
     target_columns(changed.left, changed.right, left, right);
-    if (left >= right) return {};
-    emu::RowRange written{height_, 0};
+    const emu::RowRange lines = lines_showing(changed.rows);
+    if (left >= right || lines.empty()) return {};
+    // The source columns that target columns left to right - 1 read, in whole vectors.
+    const int mixed_from = round_down(columns_.index[size_t(left)]);
+    const int mixed_to = std::min(W, round_up(columns_.index[size_t(right - 1)] + 2));
     int copied_from = -1;  // the source line the last target line shows alone
-    for (int y = 0; y < height_; ++y) {
+    for (int y = lines.first; y < lines.last; ++y) {
         int line;
         uint32_t t;
-        if (!shows(y, changed.rows, line, t)) {
-            copied_from = -1;
-            continue;
-        }
+        source_line(y, line, t);
         uint32_t *out = dst.line(y);
         const uint32_t *from = src + line * W;
         if (t == 0 && line == copied_from) {
             std::memcpy(out + left, dst.line(y - 1) + left, sizeof(uint32_t) * size_t(right - left));
         } else {
             if (t) {
-                mix_lines(from, from + W, t);
+                mix_lines(from, from + W, t, mixed_from, mixed_to);
                 from = blended_;
             }
             if (swap_red_blue) scale_line<true>(from, out, left, right);
             else scale_line<false>(from, out, left, right);
         }
         copied_from = t == 0 ? line : -1;
-        written.first = std::min(written.first, y);
-        written.last = y + 1;
     }
-    if (written.empty()) return {};
-    return {written, left, right};
+    return {lines, left, right};
 }
 
 }  // namespace host

@@ -21,6 +21,16 @@ struct ScaleAxis {
 };
 ScaleAxis sharp_axis(int source, int target);
 
+// Which target indices show each source index: from first[c], the first that
+// shows c or a later one, to end[c] - 1, the last that shows c or an earlier
+// one. A run of source indices a to b - 1 is shown by first[a] to end[b - 1] - 1
+// (none where that is empty), since the source indices a target index shows
+// only grow along the axis.
+struct AxisSpans {
+    std::vector<int> first, end;
+};
+AxisSpans axis_spans(const ScaleAxis &axis, int source);
+
 constexpr uint32_t FULL_WEIGHT = 256;
 
 // A part of a picture: lines rows.first to rows.last - 1, columns left to right - 1.
@@ -61,21 +71,26 @@ public:
     Area scale(const uint32_t *src, const Area &changed, const TargetLines &dst, bool swap_red_blue);
     // The target lines that show source lines `rows`: those scale writes.
     emu::RowRange lines_showing(const emu::RowRange &rows) const;
+    // The target columns that show source columns left to right - 1, from a
+    // whole vector on: those scale writes.
+    void target_columns(int left, int right, int &first, int &end) const;
 
 private:
     template <bool SWAP>
     void scale_line(const uint32_t *src, uint32_t *dst, int left, int right) const;
-    // The target columns that show source columns left to right - 1, from a whole vector on.
-    void target_columns(int left, int right, int &first, int &end) const;
-    void mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t);  // into blended_
-    // Target line y shows source line `line`, mixed with the next one by t/256;
-    // true where one of them is in `rows`.
-    bool shows(int y, const emu::RowRange &rows, int &line, uint32_t &t) const;
+    // Source columns from to to - 1 of two lines mixed into blended_, b by t/256.
+    void mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t, int from, int to);
+    // Target line y shows source line `line`, mixed with the next one by t/256.
+    void source_line(int y, int &line, uint32_t &t) const;
 
     int width_, height_;
     ScaleAxis columns_, lines_;
+    AxisSpans column_spans_, line_spans_;
     std::vector<uint32_t> column_weights_;  // each column's weight in both 16-bit halves
-    uint32_t blended_[emu::PICTURE_WIDTH];  // two source lines mixed, for a target line between them
+    // Two source lines mixed, for a target line between them; only the columns
+    // a band reads are mixed, and the vector lanes past its end, never stored,
+    // read what earlier bands left.
+    uint32_t blended_[emu::PICTURE_WIDTH] = {};
 };
 
 }  // namespace host

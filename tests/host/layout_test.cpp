@@ -153,33 +153,144 @@ TEST(SharpScaling, WholeMultiplesArePixelCopiesAndRedAndBlueSwapOnRequest) {
     EXPECT_EQ(swapped.pixels[0], 0xFFFF5555u);  // bytes blue, green, red, 255
 }
 
+// Window sizes: small, odd, pixel for pixel, the default, lines mixed, large,
+// tall and wide, and narrower than a vector.
+const int SCALED_SIZES[][2] = {{360, 200}, {533, 300}, {721, 401}, {720, 400}, {1066, 800}, {1024, 768},
+                               {1067, 803}, {2560, 1440}, {400, 1000}, {1920, 250}, {3, 2}};
+
+// The target indices from first to end - 1 that show a source index from a to
+// b - 1, walked one by one; first at target and end 0 where none does.
+struct Walked {
+    int first, end;
+};
+Walked walk(const ScaleAxis &axis, int a, int b) {
+    const int target = int(axis.index.size());
+    Walked w{target, 0};
+    for (int x = 0; x < target; ++x) {
+        const int i = axis.index[x], t = axis.weight[x];
+        const bool shows = (t < int(FULL_WEIGHT) && i >= a && i < b) || (t > 0 && i + 1 >= a && i + 1 < b);
+        if (!shows) continue;
+        w.first = std::min(w.first, x);
+        w.end = x + 1;
+    }
+    return w;
+}
+
+// Every single source index, and runs of many lengths from many starts.
+std::vector<std::pair<int, int>> source_runs(int source) {
+    std::vector<std::pair<int, int>> runs;
+    for (int a = 0; a < source; ++a) runs.push_back({a, a + 1});
+    for (int a = 0; a < source; a += 7)
+        for (int b = a + 2; b <= source; b += 13) runs.push_back({a, b});
+    runs.push_back({0, source});
+    return runs;
+}
+
+TEST(SharpScaling, TheTargetLinesAndColumnsShowingAnAreaAreThoseAWalkOfTheAxesFinds) {
+    for (const auto &size : SCALED_SIZES) {
+        const int w = size[0], h = size[1];
+        const SharpScaler scaler(w, h);
+        const ScaleAxis lines = sharp_axis(H, h), columns = sharp_axis(W, w);
+        for (const auto &[a, b] : source_runs(H)) {
+            const Walked walked = walk(lines, a, b);
+            const emu::RowRange found = scaler.lines_showing({a, b});
+            ASSERT_EQ(found.empty(), walked.first >= walked.end) << w << "x" << h << " lines " << a << "-" << b;
+            if (found.empty()) continue;
+            ASSERT_EQ(found.first, walked.first) << w << "x" << h << " lines " << a << "-" << b;
+            ASSERT_EQ(found.last, walked.end) << w << "x" << h << " lines " << a << "-" << b;
+        }
+        for (const auto &[a, b] : source_runs(W)) {
+            const Walked walked = walk(columns, a, b);
+            int first, end;
+            scaler.target_columns(a, b, first, end);
+            ASSERT_EQ(first >= end, walked.first >= walked.end) << w << "x" << h << " columns " << a << "-" << b;
+            if (first >= end) continue;
+            ASSERT_EQ(first, walked.first - walked.first % 4) << w << "x" << h << " columns " << a << "-" << b;
+            ASSERT_EQ(end, walked.end) << w << "x" << h << " columns " << a << "-" << b;
+        }
+        EXPECT_TRUE(scaler.lines_showing({5, 5}).empty());
+        EXPECT_TRUE(scaler.lines_showing({H, H + 3}).empty());
+    }
+}
+
+// A picture with no pattern to hide a pixel taken from the wrong place.
+std::vector<uint32_t> noise_picture(uint32_t seed) {
+    std::vector<uint32_t> p(W * H);
+    uint32_t state = seed;
+    for (uint32_t &pixel : p) {
+        state = state * 1664525u + 1013904223u;
+        pixel = state | 0xFF000000u;
+    }
+    return p;
+}
+
+// Each area changed in turn, scaled by one scaler (so that what one area
+// leaves behind cannot pass for another's pixels): it writes the target pixels
+// that show the area, they equal a whole scaling of the changed picture, and
+// every pixel that the change moves is among them.
 TEST(SharpScaling, ExactlyThePixelsShowingAChangedAreaAreWrittenAndTheyEqualAWholeScaling) {
-    const std::vector<uint32_t> before = test_picture();
-    std::vector<uint32_t> picture = before;
-    const Area changed{{100, 108}, 270, 279};  // a cell
-    for (int y = 100; y < 108; ++y)
-        for (int x = 270; x < 279; ++x) picture[y * W + x] = 0xFF00FF00u;
-    for (const auto &size : {std::pair{1066, 800}, std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{720, 400}}) {
-        const int w = size.first, h = size.second;
-        const Scaled whole = scale(picture, w, h, false), whole_before = scale(before, w, h, false);
-        Scaled part{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
-        const Area written = SharpScaler(w, h).scale(picture.data(), changed, part.pixels.data(), w, false);
-        // The target pixels of the area, a pixel's blur either side, the left edge down to a whole vector.
-        EXPECT_GE(written.rows.first, 100 * h / H - 1) << w << "x" << h;
-        EXPECT_LE(written.rows.last, (108 * h + H - 1) / H + 1) << w << "x" << h;
-        EXPECT_GE(written.left, 270 * w / W - 1 - 3) << w << "x" << h;
-        EXPECT_LE(written.right, (279 * w + W - 1) / W + 1) << w << "x" << h;
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                const bool inside = y >= written.rows.first && y < written.rows.last && x >= written.left &&
-                                    x < written.right;
-                const size_t i = size_t(y) * w + x;
-                ASSERT_EQ(part.pixels[i], inside ? whole.pixels[i] : 0u) << w << "x" << h << " at " << x << "," << y;
-                if (!inside) {
-                    ASSERT_EQ(whole.pixels[i], whole_before.pixels[i]) << "changed, not written: " << x << "," << y;
+    const std::vector<uint32_t> before = noise_picture(1), other = noise_picture(2);
+    const Area areas[] = {
+        {{100, 108}, 270, 279},  // a cell
+        {{192, 208}, 549, 648},  // a menu label
+        {{3, 4}, 0, 1},          // a pixel in the corner
+        {{390, 400}, 700, 720},  // the last corner
+        {{0, H}, 353, 358},      // a few columns
+        {{201, 203}, 0, W},      // a few lines
+        {{0, H}, 0, W},
+    };
+    for (const auto &size : SCALED_SIZES) {
+        const int w = size[0], h = size[1];
+        SharpScaler scaler(w, h);
+        const Scaled whole_before = scale(before, w, h, true);
+        for (const Area &changed : areas) {
+            std::vector<uint32_t> picture = before;
+            for (int y = changed.rows.first; y < changed.rows.last; ++y)
+                for (int x = changed.left; x < changed.right; ++x) picture[y * W + x] = other[y * W + x];
+            const Scaled whole = scale(picture, w, h, true);
+            Scaled part{w, h, std::vector<uint32_t>(size_t(w) * size_t(h), 0)};
+            const Area written = scaler.scale(picture.data(), changed, part.pixels.data(), w, true);
+            int left, right;
+            scaler.target_columns(changed.left, changed.right, left, right);
+            const emu::RowRange lines = scaler.lines_showing(changed.rows);
+            ASSERT_EQ(written.empty(), lines.empty() || left >= right) << w << "x" << h;
+            if (!written.empty()) {
+                ASSERT_EQ(written.rows.first, lines.first) << w << "x" << h;
+                ASSERT_EQ(written.rows.last, lines.last) << w << "x" << h;
+                ASSERT_EQ(written.left, left) << w << "x" << h;
+                ASSERT_EQ(written.right, right) << w << "x" << h;
+            }
+            for (int y = 0; y < h; ++y) {
+                for (int x = 0; x < w; ++x) {
+                    const bool inside = y >= written.rows.first && y < written.rows.last && x >= written.left &&
+                                        x < written.right;
+                    const size_t i = size_t(y) * w + x;
+                    ASSERT_EQ(part.pixels[i], inside ? whole.pixels[i] : 0u)
+                        << w << "x" << h << " area at " << changed.left << "," << changed.rows.first << ": " << x
+                        << "," << y;
+                    if (!inside) {
+                        ASSERT_EQ(whole.pixels[i], whole_before.pixels[i])
+                            << w << "x" << h << " changed, not written: " << x << "," << y;
+                    }
                 }
             }
         }
+    }
+}
+
+// A cell's target pixels are those under it, a pixel's blur either side, the
+// left edge down to a whole vector.
+TEST(SharpScaling, AChangedCellWritesLittleMoreThanTheTargetPixelsUnderIt) {
+    const Area cell{{100, 108}, 270, 279};
+    for (const auto &size : {std::pair{1066, 800}, std::pair{1024, 768}, std::pair{1440, 1080}, std::pair{720, 400}}) {
+        const int w = size.first, h = size.second;
+        const emu::RowRange lines = SharpScaler(w, h).lines_showing(cell.rows);
+        int left, right;
+        SharpScaler(w, h).target_columns(cell.left, cell.right, left, right);
+        EXPECT_GE(lines.first, 100 * h / H - 1) << w << "x" << h;
+        EXPECT_LE(lines.last, (108 * h + H - 1) / H + 1) << w << "x" << h;
+        EXPECT_GE(left, 270 * w / W - 1 - 3) << w << "x" << h;
+        EXPECT_LE(right, (279 * w + W - 1) / W + 1) << w << "x" << h;
     }
 }
 
