@@ -16,17 +16,23 @@ bool overlap_in_ring(const RingSpan &a, const RingSpan &b, int ring) {
     return false;
 }
 
+// Whether request `a` was sent no later than `b`: the numbers wrap, and a
+// request is never left pending for half their range.
+bool not_after(uint32_t a, uint32_t b) { return int32_t(a - b) <= 0; }
+
 }  // namespace
 
-void RingReads::sent(const RingSpan &lines) { pending_.push_back(lines); }
+void RingReads::sent(const RingSpan &lines, uint32_t request) {
+    if (!lines.empty()) pending_.push_back({lines, request});
+}
 
-void RingReads::completed() {
-    if (!pending_.empty()) pending_.pop_front();
+void RingReads::completed(uint32_t request) {
+    while (!pending_.empty() && not_after(pending_.front().request, request)) pending_.pop_front();
 }
 
 bool RingReads::may_read(const RingSpan &lines) const {
-    for (const RingSpan &read : pending_)
-        if (overlap_in_ring(lines, read, ring_)) return true;
+    for (const Read &read : pending_)
+        if (overlap_in_ring(lines, read.lines, ring_)) return true;
     return false;
 }
 
