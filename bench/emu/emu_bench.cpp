@@ -1,8 +1,9 @@
 // Headless frames a second for a retrace-paced repaint and for a key spin,
 // the time to turn a frame into pixels (a scroll step, another screen, a DAC
-// change, an unchanged frame, a whole picture for the PNG writer, the window's
-// scaling of it and of the menu's pulse alone), and the share of a core that the
-// real clock costs while a program only polls.
+// change on many cells and on the menu's label alone, an unchanged frame, a
+// whole picture for the PNG writer, the window's scaling of it and of the
+// menu's pulse alone), and the share of a core that the real clock costs
+// while a program only polls.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -29,6 +30,9 @@ constexpr int BLINK = 0x80;              // attribute bit 7
 constexpr uint8_t OTHER_CHARACTERS = 0x55;  // every character turned into another
 constexpr uint8_t HALF_ROW = 8;          // preset row scan of a half-row step
 constexpr int PULSE_DAC = 0x0C;          // a colour of one cell in eight of the fixture
+constexpr uint8_t PULSE_COLOUR = 0x0C, OTHER_COLOUR = 0x0D, FOREGROUND = 0x0F;
+// The menu's selected label: the first, 11 cells at row 12, column 61.
+constexpr int LABEL_COLUMN = 61, LABEL_ROW = 12, LABEL_CELLS = 11;
 
 // Switches the machine off when frame `last` begins; may press and release A.
 struct CountingFrontEnd : emu::VirtualClockFrontEnd {
@@ -96,14 +100,26 @@ emu::Frame picture_frame() {
     return frame;
 }
 
+// The same screen with the pulse's colour on one label alone, as on the menu.
+emu::Frame menu_frame() {
+    emu::Frame frame = picture_frame();
+    for (int i = 1; i < emu::FRAME_ROWS * emu::ROW_BYTES; i += 2)
+        if ((frame.text[i] & FOREGROUND) == PULSE_COLOUR)
+            frame.text[i] = uint8_t((frame.text[i] & ~FOREGROUND) | OTHER_COLOUR);
+    for (int col = LABEL_COLUMN; col < LABEL_COLUMN + LABEL_CELLS; ++col)
+        frame.text[LABEL_ROW * emu::ROW_BYTES + 2 * col + 1] = PULSE_COLOUR;
+    return frame;
+}
+
 // One picture per iteration from the painter, which has the previous frame's;
 // `step` makes the next frame from it.
-void paint_frames(benchmark::State &state, void (*step)(emu::Frame &, uint64_t)) {
+void paint_frames(benchmark::State &state, void (*step)(emu::Frame &, uint64_t),
+                  emu::Frame (*first)() = picture_frame) {
     if (!emu::load_font()) {
         state.SkipWithError("no font");
         return;
     }
-    emu::Frame frame = picture_frame();
+    emu::Frame frame = first();
     emu::PicturePainter painter;
     painter.update(frame);
     uint64_t n = 0, painted = 0, moved = 0;
@@ -145,6 +161,10 @@ BENCHMARK(BM_PictureNewScreen)->Unit(benchmark::kMicrosecond);
 void pulse_step(emu::Frame &frame, uint64_t n) { frame.dac[PULSE_DAC][0] = uint8_t(n & 63); }
 void BM_PictureDacChange(benchmark::State &state) { paint_frames(state, pulse_step); }
 BENCHMARK(BM_PictureDacChange)->Unit(benchmark::kMicrosecond);
+
+// The same pulse on the menu, where only the selected label shows the colour.
+void BM_PictureLabelPulse(benchmark::State &state) { paint_frames(state, pulse_step, menu_frame); }
+BENCHMARK(BM_PictureLabelPulse)->Unit(benchmark::kMicrosecond);
 
 void unchanged(emu::Frame &, uint64_t) {}
 void BM_PictureUnchanged(benchmark::State &state) { paint_frames(state, unchanged); }
@@ -192,7 +212,6 @@ BENCHMARK(BM_PictureScaled)
 // (the first label selected, 11 cells at row 12, column 61), at the window's
 // default 1066x800, which repeats each line, and at 1024x768, which mixes lines.
 constexpr int CELL_W = 9, CELL_H = 16;
-constexpr int LABEL_COLUMN = 61, LABEL_ROW = 12, LABEL_CELLS = 11;
 void BM_PictureScaledPulseBand(benchmark::State &state) {
     scale_area(state, {{LABEL_ROW * CELL_H, (LABEL_ROW + 1) * CELL_H}, LABEL_COLUMN * CELL_W,
                        (LABEL_COLUMN + LABEL_CELLS) * CELL_W});

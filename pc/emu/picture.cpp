@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 #include "font.h"
 
@@ -25,6 +26,7 @@ constexpr int W = PICTURE_WIDTH, H = PICTURE_HEIGHT;
 constexpr int CELL_WIDTH = 9;
 constexpr int LINE_CELLS = TEXT_COLUMNS + 1;  // panning brings in one more cell
 constexpr int FRAME_CELLS = FRAME_ROWS * TEXT_COLUMNS;
+constexpr int CELL_BYTES = 2;  // the character, then the attribute
 constexpr int COLOURS = 16;
 constexpr uint8_t ROW_SCAN_MASK = 0x1F;
 // Rows that 400 lines of one-line cells reach under the largest preset row scan.
@@ -37,6 +39,7 @@ constexpr uint8_t PANNING_NONE = 8, PANNING_MASK = 0x0F;
 constexpr uint8_t PALETTE_MASK = 0x3F;
 constexpr uint64_t CHAR_BLINK_FRAMES = 16, CURSOR_BLINK_FRAMES = 8;
 constexpr uint8_t OPAQUE = 255;
+constexpr RowRange ALL_LINES = {0, H};
 constexpr int GLYPH_PATTERNS = 256;
 constexpr int MASK_WORD_BITS = 64;
 constexpr uint64_t ALL_CELLS[2] = {~uint64_t(0), (uint64_t(1) << (LINE_CELLS - MASK_WORD_BITS)) - 1};
@@ -125,6 +128,17 @@ Cursor cursor_of(const Frame &f) {
 
 bool chars_hidden(const Frame &f) { return (f.number / CHAR_BLINK_FRAMES) % 2; }
 
+int background(uint8_t attr, bool blink_mode) { return blink_mode ? (attr >> 4) & 7 : attr >> 4; }
+
+// What a cell's pixels depend on besides its character: bit c, colour c shows
+// as its foreground or background; BLINKING, its blink bit.
+constexpr uint32_t BLINKING = uint32_t(1) << COLOURS;
+
+uint32_t uses_of(Cell cell, bool blink_mode) {
+    return uint32_t(1) << (cell.attr & ATTR_FOREGROUND) | uint32_t(1) << background(cell.attr, blink_mode) |
+           (cell.attr & ATTR_BLINK ? BLINKING : 0);
+}
+
 // A cell ready for its lines: its colours in every lane, its character.
 struct PaintCell {
     Pixels4 bg, fg_xor_bg;
@@ -156,9 +170,12 @@ struct PicturePainter::State {
     Cursor cursor;
     uint32_t colours[COLOURS];
     bool hidden = false;  // blinking characters hidden in `last`
-    uint64_t dirty[MAX_ROWS][2];  // bit c: cell c of the row is to be painted
-    bool row_dirty[MAX_ROWS];
+    uint64_t dirty[MAX_ROWS][2] = {};  // bit c: cell c of the row is to be painted
+    bool row_dirty[MAX_ROWS] = {};
     RowRange row_lines[MAX_ROWS];  // the lines of each row that are to be painted
+    int marked_rows[MAX_ROWS];     // the rows with row_dirty set, in the order marked
+    int marked = 0;
+    uint32_t row_uses[MAX_ROWS];   // of each row that shows, the uses_of all its cells as painted
     Change change;
 
     State() {
@@ -169,6 +186,7 @@ struct PicturePainter::State {
             std::memcpy(&masks[bits].right, lanes + 4, sizeof masks[bits].right);
         }
         std::fill(lines, lines + 2 * H * W, rgba(BLACK_DAC));
+        std::fill(std::begin(row_lines), std::end(row_lines), ALL_LINES);
     }
 
     RowRange update(const Frame &f) {
@@ -177,13 +195,12 @@ struct PicturePainter::State {
         if (now.blank) return black(now);
         uint32_t colours_now[COLOURS];
         for (int i = 0; i < COLOURS; ++i) colours_now[i] = rgba(f.dac[f.palette[i] & PALETTE_MASK]);
-        std::memset(dirty, 0, sizeof dirty);
-        std::memset(row_dirty, 0, sizeof row_dirty);
-        std::fill(std::begin(row_lines), std::end(row_lines), RowRange{0, H});
-        const Step step = scroll_step(f, now, colours_now);
+        unmark();
+        const bool text_stayed = painted && !look.blank && same_shown_text(f);
+        const Step step = scroll_step(f, now, colours_now, text_stayed);
         if (step.lines) move(f, now, step);
-        else if (!painted || !(now == look)) mark_all(now);
-        else mark_changes(f, now, colours_now);
+        else if (!painted || !(now == look)) mark_all(f, now);
+        else mark_changes(f, now, colours_now, text_stayed);
         change = {step.lines, {}, W, 0, {}};  // paint widens the columns
         change.rows = paint(f, now, *font, colours_now);
         if (change.rows.empty()) change.left = change.right = 0;
@@ -215,35 +232,45 @@ private:
         int rows_up = 0;  // the text's move
     };
 
-    Step scroll_step(const Frame &f, const Look &now, const uint32_t colours_now[COLOURS]) {
+    Step scroll_step(const Frame &f, const Look &now, const uint32_t colours_now[COLOURS], bool text_stayed) {
         Look unscrolled = now;
         unscrolled.preset = look.preset;
         if (!painted || look.blank || !(unscrolled == look)) return {};
         if (std::memcmp(colours_now, colours, sizeof colours) != 0) return {};
         if (cursor_of(f).row >= 0 || cursor.row >= 0) return {};
-        if ((now.mode & MODE_BLINK) && chars_hidden(f) != hidden && any_blinking(f, now)) return {};
-        if (now.preset == look.preset && std::memcmp(f.text, last.text, sizeof f.text) == 0) return {};
+        if ((now.mode & MODE_BLINK) && chars_hidden(f) != hidden && any_blinking()) return {};
+        if (now.preset == look.preset && text_stayed) return {};
         Step best;
         int fewest = (last_row(now) - first_row(now) + 1) * LINE_CELLS / 2;  // more, and a repaint is as cheap
         for (int rows_up : {0, 1, -1}) {
             const int lines = now.preset - look.preset + rows_up * now.height;
             if (lines == 0 || std::abs(lines) >= H) continue;
-            const int differing = cells_differing(f, now, {lines, rows_up}, false);
+            const int differing = cells_differing(f, now, {lines, rows_up}, false, fewest);
             if (differing < fewest) fewest = differing, best = {lines, rows_up};
         }
         return best;
     }
 
-    static bool any_blinking(const Frame &f, const Look &now) {
-        for (int row = first_row(now); row <= last_row(now); ++row)
-            for (int col = 0; col < LINE_CELLS; ++col)
-                if (cell_at(f, row, col).attr & ATTR_BLINK) return true;
+    // A cell of the last picture blinks: a move keeps no cell that blinks
+    // in the new frame but not in it.
+    bool any_blinking() const {
+        for (int row = first_row(look); row <= last_row(look); ++row)
+            if (row_uses[row] & BLINKING) return true;
         return false;
     }
 
+    // The rows that showed in the last picture hold the same text in `f`.
+    bool same_shown_text(const Frame &f) const {
+        const size_t from = std::min(sizeof f.text, size_t(first_row(look) * ROW_BYTES));
+        const size_t to = std::min(sizeof f.text, size_t((last_row(look) + 1) * ROW_BYTES + CELL_BYTES));
+        return std::memcmp(f.text + from, last.text + from, to - from) == 0;
+    }
+
     // The cells in the lines kept that are not the old cell moved there
-    // (`rows_up` rows below); marked when asked.
-    int cells_differing(const Frame &f, const Look &now, Step step, bool mark_them) {
+    // (`rows_up` rows below), counted row by row until `enough`; marked when
+    // asked, their rows' uses taken anew.
+    int cells_differing(const Frame &f, const Look &now, Step step, bool mark_them,
+                        int enough = std::numeric_limits<int>::max()) {
         const int top = std::max(0, -step.lines), bottom = std::min(H, H - step.lines);
         int differing = 0;
         for (int row = (top + now.preset) / now.height; row <= (bottom - 1 + now.preset) / now.height; ++row) {
@@ -253,12 +280,15 @@ private:
                     ++differing;
                     if (mark_them) mark(row, col);
                 }
+            if (mark_them) take_uses(f, row, now);
+            if (differing >= enough) break;
         }
         return differing;
     }
     // The picture moved; marked, the rows that show in the lines brought in
     // and the cells that differ from what moved in.
     void move(const Frame &f, const Look &now, Step step) {
+        move_uses(step.rows_up);
         cells_differing(f, now, step, true);
         const int lines = step.lines;
         int top = int(pixels - this->lines) / W + lines;
@@ -270,51 +300,84 @@ private:
             // A row brought in only in part keeps the lines that moved, unless one of its cells differs.
             if (!row_dirty[row]) row_lines[row] = {first, end};
             mark_row(row);
+            take_uses(f, row, now);
         }
+    }
+
+    // Each row's uses to the row that now shows its text.
+    void move_uses(int rows_up) {
+        if (rows_up > 0) std::memmove(row_uses, row_uses + rows_up, sizeof(uint32_t) * size_t(MAX_ROWS - rows_up));
+        if (rows_up < 0) std::memmove(row_uses - rows_up, row_uses, sizeof(uint32_t) * size_t(MAX_ROWS + rows_up));
     }
 
     static int first_row(const Look &l) { return l.preset / l.height; }
     static int last_row(const Look &l) { return (H - 1 + l.preset) / l.height; }
 
+    // Marks of the last update undone: only its rows are cleared.
+    void unmark() {
+        for (int i = 0; i < marked; ++i) {
+            const int row = marked_rows[i];
+            dirty[row][0] = dirty[row][1] = 0;
+            row_dirty[row] = false;
+            row_lines[row] = ALL_LINES;
+        }
+        marked = 0;
+    }
+
+    void mark_row_dirty(int row) {
+        if (!row_dirty[row]) marked_rows[marked++] = row;
+        row_dirty[row] = true;
+    }
+
     void mark(int row, int col) {
         dirty[row][col / MASK_WORD_BITS] |= uint64_t(1) << (col % MASK_WORD_BITS);
-        row_dirty[row] = true;
+        mark_row_dirty(row);
     }
 
     void mark_row(int row) {
         dirty[row][0] = ALL_CELLS[0];
         dirty[row][1] = ALL_CELLS[1];
-        row_dirty[row] = true;
+        mark_row_dirty(row);
     }
 
-    void mark_all(const Look &now) {
-        for (int row = first_row(now); row <= last_row(now); ++row) mark_row(row);
-    }
-
-    // The cells whose text, colours or blink changed, and the cursor's old and new cells.
-    void mark_changes(const Frame &f, const Look &now, const uint32_t colours_now[COLOURS]) {
-        uint16_t changed = 0;
-        for (int i = 0; i < COLOURS; ++i)
-            if (colours_now[i] != colours[i]) changed |= uint16_t(1u << i);
-        const bool blink_mode = now.mode & MODE_BLINK;
-        const bool blink_flips = blink_mode && chars_hidden(f) != hidden;
+    void mark_all(const Frame &f, const Look &now) {
         for (int row = first_row(now); row <= last_row(now); ++row) {
-            if (!changed && !blink_flips && same_row_text(f, row, last, row)) continue;
+            mark_row(row);
+            take_uses(f, row, now);
+        }
+    }
+
+    void take_uses(const Frame &f, int row, const Look &now) {
+        uint32_t uses = 0;
+        for (int col = 0; col < LINE_CELLS; ++col) uses |= uses_of(cell_at(f, row, col), now.mode & MODE_BLINK);
+        row_uses[row] = uses;
+    }
+
+    // The cells whose text, colours or blink changed, and the cursor's old and
+    // new cells. Of the rows whose text stayed, only those that use a changed
+    // colour, or blink as the blink turns, are looked at.
+    void mark_changes(const Frame &f, const Look &now, const uint32_t colours_now[COLOURS], bool text_stayed) {
+        const bool blink_mode = now.mode & MODE_BLINK;
+        uint32_t changed = blink_mode && chars_hidden(f) != hidden ? BLINKING : 0;
+        for (int i = 0; i < COLOURS; ++i)
+            if (colours_now[i] != colours[i]) changed |= uint32_t(1) << i;
+        for (int row = first_row(now); row <= last_row(now); ++row) {
+            const bool same_text = text_stayed || same_row_text(f, row, last, row);
+            if (same_text && !(row_uses[row] & changed)) continue;
+            uint32_t uses = 0;
             for (int col = 0; col < LINE_CELLS; ++col) {
                 const Cell cell = cell_at(f, row, col);
-                const int fg = cell.attr & ATTR_FOREGROUND, bg = background(cell.attr, blink_mode);
-                const bool recoloured = (changed >> fg & 1) || (changed >> bg & 1);
-                if (recoloured || !(cell == cell_at(last, row, col)) || (blink_flips && cell.attr & ATTR_BLINK))
-                    mark(row, col);
+                const uint32_t cell_uses = uses_of(cell, blink_mode);
+                uses |= cell_uses;
+                if ((cell_uses & changed) || (!same_text && !(cell == cell_at(last, row, col)))) mark(row, col);
             }
+            row_uses[row] = uses;
         }
         const Cursor cursor_now = cursor_of(f);
         if (cursor_now == cursor) return;
         if (cursor.row >= 0) mark(cursor.row, cursor.col);
         if (cursor_now.row >= 0) mark(cursor_now.row, cursor_now.col);
     }
-
-    static int background(uint8_t attr, bool blink_mode) { return blink_mode ? (attr >> 4) & 7 : attr >> 4; }
 
     PaintCell paint_cell(const Look &now, const uint32_t colours_now[COLOURS], bool blinked_off, Cell cell) const {
         const bool blink_mode = now.mode & MODE_BLINK, line_graphics = now.mode & MODE_LINE_GRAPHICS;

@@ -46,6 +46,11 @@ void scroll_text_up(Frame &f) {
     std::memmove(f.text, f.text + ROW_BYTES, sizeof f.text - ROW_BYTES);
 }
 
+// And down by one, as a step back up does.
+void scroll_text_down(Frame &f) {
+    std::memmove(f.text + ROW_BYTES, f.text, sizeof f.text - ROW_BYTES);
+}
+
 RowRange rows_of(int first_row, int rows) { return {first_row * CELL_LINES, (first_row + rows) * CELL_LINES}; }
 
 struct Step {
@@ -91,13 +96,30 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
         {"a half-row scroll", [](Frame &f) { f.preset_row_scan = 8; }, RowRange{0, H}},
         {"the pulse at a half row", [](Frame &f) { f.dac[60][0] = 40; }, std::nullopt},
         {"a whole-row step", [](Frame &f) { scroll_text_up(f), f.preset_row_scan = 0; }, RowRange{0, H}},
+        {"yellow, on the row the text moved up to", [](Frame &f) { f.dac[62][2] = 30; }, rows_of(11, 1),
+         RowRange{61 * 9, 62 * 9}},
+        {"half a row back up", [](Frame &f) { scroll_text_down(f), f.preset_row_scan = 8; }, RowRange{0, H}},
+        {"yellow, on the row the text moved down to", [](Frame &f) { f.dac[62][2] = 20; },
+         RowRange{12 * CELL_LINES - 8, 13 * CELL_LINES - 8}, RowRange{61 * 9, 62 * 9}},
+        {"the whole row above", [](Frame &f) { f.preset_row_scan = 0; }, RowRange{0, H}},
+        {"half a row and a cell's colour",
+         [](Frame &f) { f.preset_row_scan = 8, f.text[2 * (9 * 80 + 40) + 1] = 0x02; }, RowRange{0, H}},
+        {"that colour after the step", [](Frame &f) { f.dac[2][1] = 50; },
+         RowRange{9 * CELL_LINES - 8, 10 * CELL_LINES - 8}, RowRange{40 * 9, 41 * 9}},
+        {"the whole row again", [](Frame &f) { f.preset_row_scan = 0; }, RowRange{0, H}},
+        {"a colour on one cell", [](Frame &f) { f.text[2 * (7 * 80 + 10) + 1] = 0x05; }, rows_of(7, 1),
+         RowRange{10 * 9, 11 * 9}},
+        {"that colour", [](Frame &f) { f.dac[5][0] = 40; }, rows_of(7, 1), RowRange{10 * 9, 11 * 9}},
         {"pixel panning", [](Frame &f) { f.pixel_panning = 3; }, RowRange{0, H}},
         {"the cell panning brings in", [](Frame &f) { f.text[2 * (6 * 80)] = 0xB1; }, rows_of(5, 2)},
         {"line graphics off", [](Frame &f) { f.mode_control &= ~0x04; }, RowRange{0, H}},
         {"a blinking cell", [](Frame &f) { f.text[2 * (20 * 80 + 5) + 1] = 0x8C; }, rows_of(20, 1)},
         {"its blink phase", [](Frame &f) { f.number += 16; }, rows_of(20, 1)},
         {"blink off: bright backgrounds", [](Frame &f) { f.mode_control &= ~0x08; }, RowRange{0, H}},
-        {"a visible cursor", [](Frame &f) { f.cursor_start = 14, f.cursor_end = 15; }, rows_of(0, 1)},
+        {"the blinking cell's background now", [](Frame &f) { f.dac[56][1] = 33; }, rows_of(20, 1),
+         RowRange{5 * 9 - 4, 6 * 9 - 4}},  // colour 8, the blink bit read as brightness; panned by 4
+        {"a visible cursor", [](Frame &f) { f.cursor_start = 14, f.cursor_end = 15, f.number = 63; },
+         rows_of(0, 1)},  // the next frame starts the cursor's on phase
         {"its blink phase", [](Frame &f) { f.number += 8; }, rows_of(0, 1)},
         {"the cursor moved", [](Frame &f) { f.number += 8, f.cursor_location = 24 * 80 + 79; },
          rows_of(24, 1)},  // from a blinked-off cursor
@@ -213,10 +235,7 @@ TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
     const ScrollCase steps[] = {
         {"half a row down", [](Frame &f) { f.preset_row_scan = 8; }, 8, {392, 400}},
         {"the next whole row", [](Frame &f) { scroll_text_up(f), f.preset_row_scan = 0; }, 8, {392, 400}},
-        {"half a row up", [](Frame &f) {
-             std::memmove(f.text + ROW_BYTES, f.text, sizeof f.text - ROW_BYTES);
-             f.preset_row_scan = 8;
-         }, -8, {0, 8}},
+        {"half a row up", [](Frame &f) { scroll_text_down(f), f.preset_row_scan = 8; }, -8, {0, 8}},
         {"the whole row above", [](Frame &f) { f.preset_row_scan = 0; }, -8, {0, 8}},
         {"a step and the pulse", [](Frame &f) { f.preset_row_scan = 8, f.dac[60][0] ^= 1; }, 0, {0, H}},
         {"a step and a cell", [](Frame &f) { f.preset_row_scan = 0, f.text[2 * 80] ^= 1; }, -8, {0, 32}},
@@ -229,6 +248,10 @@ TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
         {"a step and a cell far from the lines brought in", [](Frame &f) {
              f.preset_row_scan = 8, f.text[2 * (10 * 80 + 5)] ^= 1;  // row 10, lines 152 to 167
          }, 8, {152, 400}, {392, 400}},
+        {"a step and a blinking cell", [](Frame &f) { f.preset_row_scan = 0, f.text[2 * (20 * 80 + 5) + 1] = 0x8C; },
+         -8, {0, 336}, {320, 336}},
+        {"a step as the blink phase turns, a cell blinking", [](Frame &f) { f.number = 31, f.preset_row_scan = 8; },
+         0, {0, H}},
     };
     PicturePainter painter;
     auto expected = std::make_unique<Picture>();
