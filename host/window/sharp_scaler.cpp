@@ -44,6 +44,16 @@ inline Pixels4 load(const uint32_t *p) {
 
 inline void store(uint32_t *p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
 
+// A lane's source pixel and the next are read in one load, two lanes' pairs
+// making a vector; the shuffles part them into the lanes' firsts and seconds.
+using Pairs2 = uint64_t __attribute__((vector_size(16)));
+constexpr Pixels4 FIRSTS{0, 2, 4, 6}, SECONDS{1, 3, 5, 7};
+inline uint64_t load_pair(const uint32_t *p) {
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
 int round_down(int n) { return n - n % VECTOR_PIXELS; }
 int round_up(int n) { return round_down(n + VECTOR_PIXELS - 1); }
 
@@ -100,8 +110,10 @@ void SharpScaler::scale_line(const uint32_t *src, uint32_t *dst, int left, int r
     const uint32_t *weight = column_weights_.data();
     for (int x = left; x < right; x += VECTOR_PIXELS) {
         const uint16_t *i = index + x;
-        const Pixels4 a{src[i[0]], src[i[1]], src[i[2]], src[i[3]]};
-        const Pixels4 b{src[i[0] + 1], src[i[1] + 1], src[i[2] + 1], src[i[3] + 1]};
+        const Pixels4 lanes01 = Pixels4(Pairs2{load_pair(src + i[0]), load_pair(src + i[1])});
+        const Pixels4 lanes23 = Pixels4(Pairs2{load_pair(src + i[2]), load_pair(src + i[3])});
+        const Pixels4 a = __builtin_shuffle(lanes01, lanes23, FIRSTS);
+        const Pixels4 b = __builtin_shuffle(lanes01, lanes23, SECONDS);
         Pixels4 p = mix(a, b, Halves8(load(weight + x)));
         if (SWAP) p = swap_red_blue(p);
         if (x + VECTOR_PIXELS <= right) {
