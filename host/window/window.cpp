@@ -130,7 +130,6 @@ public:
     // Brings the picture up to `frame`; true when that changed what shows.
     bool show(const emu::Frame &frame) {
         std::lock_guard<std::mutex> lock(mutex_);
-        frame_ = frame;
         const emu::RowRange rows = painter_.update(frame);
         const bool first = !have_picture_;
         have_picture_ = true;
@@ -149,7 +148,7 @@ public:
     // The frame shown last; false before the first.
     bool last_frame(emu::Frame &out) {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (have_picture_) out = frame_;
+        if (have_picture_) out = painter_.frame();
         return have_picture_;
     }
 
@@ -157,7 +156,6 @@ private:
     std::mutex mutex_;
     std::unique_ptr<Presenter> presenter_;
     emu::PicturePainter painter_;
-    emu::Frame frame_;
     bool have_picture_ = false;
 };
 

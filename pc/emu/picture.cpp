@@ -160,9 +160,12 @@ inline void expand(uint32_t *out, const GlyphMasks &masks, bool ninth, const Pai
 
 struct PicturePainter::State {
     // The picture: lines top to top + H - 1 of `lines`, which holds each line
-    // twice, H apart, so that the picture is whole from any top 0 to H.
+    // twice, H apart, so that the picture is whole from any top 0 to H. Only
+    // the copy that shows is painted; the other is brought up to date when a
+    // move makes it show.
     uint32_t lines[2 * H * W];
     uint32_t *pixels = lines;
+    bool copy_behind[H] = {};  // line q's copy that does not show differs from the one that does
     GlyphMasks masks[GLYPH_PATTERNS];
     bool painted = false;  // pixels show `last`
     Frame last;
@@ -192,7 +195,7 @@ struct PicturePainter::State {
     RowRange update(const Frame &f) {
         const Font *font = vga_font();
         const Look now = look_of(f, font);
-        if (now.blank) return black(now);
+        if (now.blank) return black(f, now);
         uint32_t colours_now[COLOURS];
         for (int i = 0; i < COLOURS; ++i) colours_now[i] = rgba(f.dac[f.palette[i] & PALETTE_MASK]);
         unmark();
@@ -215,10 +218,12 @@ struct PicturePainter::State {
     }
 
 private:
-    RowRange black(const Look &now) {
+    RowRange black(const Frame &f, const Look &now) {
         change = {};
+        last = f;
         if (painted && look.blank) return {};
         std::fill(lines, lines + 2 * H * W, rgba(BLACK_DAC));
+        std::fill(std::begin(copy_behind), std::end(copy_behind), false);
         painted = true;
         look = now;
         change.rows = change.bands[0] = {0, H};
@@ -291,11 +296,13 @@ private:
         move_uses(step.rows_up);
         cells_differing(f, now, step, true);
         const int lines = step.lines;
-        int top = int(pixels - this->lines) / W + lines;
-        if (top > H) top -= H;
-        if (top < 0) top += H;
-        pixels = this->lines + top * W;
+        const int old_top = top();
+        int new_top = old_top + lines;
+        if (new_top > H) new_top -= H;
+        if (new_top < 0) new_top += H;
         const int first = lines > 0 ? H - lines : 0, end = lines > 0 ? H : -lines;
+        catch_up(old_top, new_top, {first, end});
+        pixels = this->lines + new_top * W;
         for (int row = (first + now.preset) / now.height; row <= (end - 1 + now.preset) / now.height; ++row) {
             // A row brought in only in part keeps the lines that moved, unless one of its cells differs.
             if (!row_dirty[row]) row_lines[row] = {first, end};
@@ -388,7 +395,28 @@ private:
     }
 
     // Where a pixel of the picture is kept the second time.
-    uint32_t *twin(uint32_t *pixel) { return pixel < lines + H * W ? pixel + H * W : pixel - H * W; }
+    int top() const { return int(pixels - lines) / W; }
+
+    // Line q is kept at q and at q + H: the first shows while q >= top.
+    uint32_t *copy_of(int q, bool second) { return lines + (second ? q + H : q) * W; }
+
+    // The lines whose showing copy changes as the top moves get the other
+    // copy brought up to date first, but for those the move brings in, which
+    // are painted whole.
+    void catch_up(int old_top, int new_top, RowRange brought_in) {
+        for (int q = std::min(old_top, new_top); q < std::max(old_top, new_top); ++q) {
+            const int y = (q - new_top + H) % H;
+            if (!copy_behind[q] || (y >= brought_in.first && y < brought_in.last)) continue;
+            const bool shown_second = q < old_top;
+            std::memcpy(copy_of(q, !shown_second), copy_of(q, shown_second), sizeof(uint32_t) * W);
+            copy_behind[q] = false;
+        }
+    }
+
+    // Lines y0 to y1 - 1 of the picture painted in the copy that shows.
+    void leave_behind(int y0, int y1) {
+        for (int y = y0, q = (top() + y0) % H; y < y1; ++y, q = q + 1 == H ? 0 : q + 1) copy_behind[q] = true;
+    }
 
     // Lines y0 to y1 - 1 painted, after any painted before: to the first
     // band while they join it, else to the second.
@@ -412,6 +440,7 @@ private:
             rows.first = std::min(rows.first, y0);
             rows.last = y1;
             add_band(y0, y1);
+            leave_behind(y0, y1);
             for (int word = 0; word < 2; ++word) {
                 for (uint64_t bits = dirty[row][word]; bits; bits &= bits - 1) {
                     const int col = word * MASK_WORD_BITS + __builtin_ctzll(bits);
@@ -427,7 +456,6 @@ private:
                             const uint8_t glyph = glyph_row(font, cell.character, y - top, now.height);
                             uint32_t *out = pixels + y * W + x;
                             expand(out, masks[glyph], cell.ninth && (glyph & 1), cell);
-                            std::memcpy(twin(out), out, sizeof(uint32_t) * CELL_WIDTH);
                         }
                         continue;
                     }
@@ -437,11 +465,6 @@ private:
                         bool ninth = cell.ninth && (glyph & 1);
                         if (cursor && line >= cursor_now.first && line <= cursor_now.last) glyph = 0xFF, ninth = cell.ninth;  // the ninth as for a glyph
                         paint_at(pixels + y * W, x, masks[glyph], ninth, cell);
-                        const int left = std::max(0, x), right = std::min(W, x + CELL_WIDTH);
-                        if (left < right) {
-                            uint32_t *out = pixels + y * W + left;
-                            std::memcpy(twin(out), out, sizeof(uint32_t) * size_t(right - left));
-                        }
                     }
                 }
             }
@@ -470,6 +493,8 @@ RowRange PicturePainter::update(const Frame &frame) { return state_->update(fram
 const uint32_t *PicturePainter::pixels() const { return state_->pixels; }
 
 const PicturePainter::Change &PicturePainter::last_change() const { return state_->change; }
+
+const Frame &PicturePainter::frame() const { return state_->last; }
 
 namespace {
 

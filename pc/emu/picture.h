@@ -53,6 +53,8 @@ public:
     // pixel's bytes in memory are red, green, blue and 255.
     const uint32_t *pixels() const;
     const Change &last_change() const;
+    // The frame of the last update, for a front end that saves what shows.
+    const Frame &frame() const;
 
     struct State;
 

@@ -140,6 +140,7 @@ TEST(PicturePainter, EveryPictureEqualsTheFrameDrawnAfreshAndEveryChangedLineIsR
         ++frame.number;
         std::memcpy(before.get(), painter.pixels(), sizeof(uint32_t) * W * H);
         const RowRange rows = painter.update(frame);
+        EXPECT_EQ(painter.frame().number, frame.number) << step.what << ": the frame kept";
         // A front end skips the frames said to show the same picture.
         if (painted_once && same_picture(frame, previous)) {
             EXPECT_TRUE(rows.empty()) << step.what;
@@ -223,7 +224,8 @@ TEST(SamePicture, OnlyABlinkThatShowsOrAFieldMakesFramesDiffer) {
 
 // A long page gliding: each step moves the picture by 8 lines and paints only
 // the lines it brings in and the cells that differ from what moved there; a
-// step with a colour changed, or most cells, repaints it all.
+// step with a colour changed, or most cells, repaints it all. The steps take
+// the picture round the two copies it is kept in, both ways.
 TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
     ASSERT_TRUE(load_font());
     struct ScrollCase {
@@ -252,6 +254,15 @@ TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
          -8, {0, 336}, {320, 336}},
         {"a step as the blink phase turns, a cell blinking", [](Frame &f) { f.number = 31, f.preset_row_scan = 8; },
          0, {0, H}},
+        // The picture starts 384 lines into the two copies it is kept in;
+        // three steps take it past their end, to line 8 of the first.
+        {"a cell, nothing moved", [](Frame &f) { f.text[2 * (10 * 80 + 5)] ^= 2; }, 0, {152, 168}},
+        {"the next whole row, before the end of the copies", [](Frame &f) {
+             scroll_text_up(f), f.preset_row_scan = 0;
+         }, 8, {392, 400}},
+        {"half a row down, to their end", [](Frame &f) { f.preset_row_scan = 8; }, 8, {392, 400}},
+        {"the next whole row, past their end", [](Frame &f) { scroll_text_up(f), f.preset_row_scan = 0; }, 8,
+         {392, 400}},
     };
     PicturePainter painter;
     auto expected = std::make_unique<Picture>();
@@ -266,8 +277,9 @@ TEST(PicturePainter, ScrollStepsMoveThePictureAndPaintOnlyTheLinesBroughtIn) {
         expect_change_reported(painter, before.get(), step.what);
         EXPECT_EQ(painter.last_change().bands[1].first, step.second_band.first) << step.what;
         EXPECT_EQ(painter.last_change().bands[1].last, step.second_band.last) << step.what;
-        EXPECT_EQ(rows.first, 0) << step.what;
-        EXPECT_EQ(rows.last, H) << step.what;
+        const RowRange reported = step.moved ? RowRange{0, H} : step.rows;  // a move changes every line
+        EXPECT_EQ(rows.first, reported.first) << step.what;
+        EXPECT_EQ(rows.last, reported.last) << step.what;
         EXPECT_EQ(painter.last_change().moved, step.moved) << step.what;
         EXPECT_EQ(painter.last_change().rows.first, step.rows.first) << step.what;
         EXPECT_EQ(painter.last_change().rows.last, step.rows.last) << step.what;
