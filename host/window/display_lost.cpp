@@ -27,7 +27,9 @@ XIOErrorHandler sdl_io_error_handler = nullptr;
     _exit(EXIT_DISPLAY_LOST);
 }
 
-int on_io_error(Display *) { end("the connection to the X server was lost"); }
+const char CONNECTION_LOST[] = "the connection to the X server was lost";
+
+int on_io_error(Display *) { end(CONNECTION_LOST); }
 
 // A request on the window when it is no longer there; any other error goes to
 // SDL's handler as before.
@@ -61,5 +63,7 @@ void check_display_event(const SDL_Event &e) {
     const XEvent &x = e.syswm.msg->msg.x11.event;
     if (x.type == DestroyNotify && x.xdestroywindow.window == watched) end("the window was destroyed");
 }
+
+void display_connection_lost() { end(CONNECTION_LOST); }
 
 }  // namespace host

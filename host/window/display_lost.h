@@ -1,9 +1,9 @@
 // The window taken away under the program: destroyed by another client
-// (xdotool windowclose), its X connection killed (xkill), or the X server
-// ended. Each ends the process at once with EXIT_DISPLAY_LOST and one line on
-// standard error, instead of Xlib's report and exit(1), which is the status of
-// a window that could not be set up. The PC is switched off with it: no
-// sign-off is written.
+// (xdotool windowclose), its X connection or another of the program's to its
+// server killed (xkill), or the X server ended. Each ends the process at once
+// with EXIT_DISPLAY_LOST and one line on standard error, instead of Xlib's
+// report and exit(1), which is the status of a window that could not be set
+// up. The PC is switched off with it: no sign-off is written.
 #ifndef HOST_WINDOW_DISPLAY_LOST_H
 #define HOST_WINDOW_DISPLAY_LOST_H
 
@@ -17,6 +17,9 @@ void watch_display(SDL_Window *window);
 void stop_watching_display();
 // Ends the process if e says the window is gone.
 void check_display_event(const SDL_Event &e);
+// Ends the process: another connection of the program's to the window's X
+// server is lost. Async-signal-safe; calls nothing of Xlib's or libxcb's.
+[[noreturn]] void display_connection_lost();
 
 }  // namespace host
 

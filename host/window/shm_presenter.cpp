@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "display_lost.h"
 #include "layout.h"
 #include "ring_reads.h"
 #include "sharp_scaler.h"
@@ -150,8 +151,9 @@ private:
 // taken when a line that a put may still read is about to be written (or when
 // many are left), without waiting unless that put is not done yet. A request
 // it sends that the server refuses (a put on a window destroyed meanwhile)
-// completes with an error in place of its completion; the window's own
-// connection ends the program when the window or the server is gone.
+// completes with an error in place of its completion. Its loss (killed by
+// another client, or the server gone), found after a write or a read, ends
+// the program as the window's own connection's does.
 class Connection {
 public:
     explicit Connection(const char *display_name) : c_(xcb_connect(display_name, nullptr)) {
@@ -166,6 +168,11 @@ public:
     bool ok() const { return completion_ >= 0; }
     xcb_connection_t *get() const { return c_; }
 
+    // Sends what is queued.
+    void flush() {
+        xcb_flush(c_);
+        check();
+    }
     // Takes the completions already read in, as the last write may have.
     void take_read(RingReads &reads) {
         while (xcb_generic_event_t *e = xcb_poll_for_queued_event(c_)) take(e, reads);
@@ -177,12 +184,19 @@ public:
             take(e, reads);
             take_read(reads);
         }
+        check();
     }
     // Waits for the server to have done with every request sent.
     void finish(RingReads &reads) {
         Owned<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        check();
         take_read(reads);
-        reads.done();  // or the connection is gone, and nothing reads the image any more
+        reads.done();
+    }
+    // Ends the program if the connection is broken; a flag of libxcb's, no
+    // call to the server.
+    void check() const {
+        if (xcb_connection_has_error(c_)) display_connection_lost();
     }
 
 private:
@@ -224,7 +238,10 @@ public:
         ring_ = r.h + r.h / MARGIN_DIVISOR;
         reads_ = RingReads(ring_);
         image_.reset(new SharedImage(c_, r.w, ring_, format_.pitch_pad_bits));
-        if (!image_->ok()) image_.reset();
+        if (!image_->ok()) {
+            connection_->check();  // refused, or the connection is gone
+            image_.reset();
+        }
         return image_ != nullptr;
     }
 
@@ -255,7 +272,7 @@ public:
             put(written[0]);
             put(written[1]);
         }
-        xcb_flush(c_);
+        connection_->flush();
     }
     const char *kind() const override { return "x11-shm"; }
 

@@ -4,12 +4,13 @@
 # focus releases a held key; after a flood of taps no key stays held and Esc is
 # seen; Esc, Ctrl-F9, the close button and SIGTERM end it with 18 (and the
 # sign-off), 3, 3 and 143; Esc with the sign-off unwritable (/dev/full) with
-# 255; the window destroyed, its connection killed or the X server ended, with 4.
-# usage: window_xvfb.sh DUSK DUSK_HEADLESS
+# 255; the window destroyed, its connection or the presenter's own killed, or
+# the X server ended, with 4.
+# usage: window_xvfb.sh DUSK DUSK_HEADLESS KILL_OTHER_X_CLIENTS
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-dusk=$1 headless=$2
+dusk=$1 headless=$2 kill_other_x_clients=$3
 need Xvfb xdotool import compare xmessage python3
 xvfb_session
 
@@ -125,8 +126,10 @@ start /dev/full
 tap Escape
 ended_with 255
 
-# The window destroyed by another client, its connection killed, the X server
-# ended: status 4, one line saying so, no sign-off; the server's end last.
+# The window destroyed by another client, its connection killed, the
+# connections beside the window's killed (the presenter's own: the menu's pulse
+# goes on putting through it), the X server ended: status 4, one line saying
+# so, no sign-off; the server's end last.
 lost() { # WHAT
     ended_with 4
     [[ $(wc -l < "$work/err") == 1 ]] && grep -q "$1" "$work/err" || fail "not one line on $1: $(cat "$work/err")"
@@ -137,6 +140,9 @@ xdotool windowclose "$WID"
 lost "the window was destroyed"
 start
 xdotool windowkill "$WID"
+lost "connection to the X server was lost"
+start
+"$kill_other_x_clients" "$CHILD_PID" "$WID" > /dev/null || fail "dusk has no X connection beside its window's"
 lost "connection to the X server was lost"
 start
 kill "$XVFB_PID"
