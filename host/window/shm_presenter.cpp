@@ -43,6 +43,12 @@ struct Freed {
 template <typename Reply>
 using Owned = std::unique_ptr<Reply, Freed<Reply>>;
 
+// Waits for the server to have done with every request sent on `c`: a reply
+// comes only after them.
+void round_trip(xcb_connection_t *c) {
+    Owned<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 // What the server says of the window: how its pixels lie in a shared image.
 struct WindowFormat {
     xcb_window_t window = 0;
@@ -113,7 +119,7 @@ public:
     ~SharedImage() {
         if (attached_) {
             xcb_shm_detach(c_, segment_);
-            Owned<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+            round_trip(c_);
         }
         if (pixels_) shmdt(pixels_);
     }
@@ -188,7 +194,7 @@ public:
     }
     // Waits for the server to have done with every request sent.
     void finish(RingReads &reads) {
-        Owned<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        round_trip(c_);
         check();
         take_read(reads);
         reads.done();

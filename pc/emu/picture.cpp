@@ -394,7 +394,7 @@ private:
                 line_graphics && cell.character >= LINE_GRAPHICS_FIRST && cell.character <= LINE_GRAPHICS_LAST};
     }
 
-    // Where a pixel of the picture is kept the second time.
+    // The line of `lines` that shows the picture's first.
     int top() const { return int(pixels - lines) / W; }
 
     // Line q is kept at q and at q + H: the first shows while q >= top.

@@ -12,11 +12,11 @@ namespace {
 
 // The process of a client, or -1 where the server does not know it.
 pid_t pid_of(Display *display, XID client) {
-    XResClientIdSpec spec{client, XRES_CLIENT_ID_PID_MASK};
+    XResClientIdSpec asked{client, XRES_CLIENT_ID_PID_MASK};
     long count = 0;
     XResClientIdValue *ids = nullptr;
     pid_t pid = -1;
-    if (XResQueryClientIds(display, 1, &spec, &count, &ids) != Success) return pid;
+    if (XResQueryClientIds(display, 1, &asked, &count, &ids) != Success) return pid;
     for (long i = 0; i < count; ++i)
         if (XResGetClientIdType(&ids[i]) == XRES_CLIENT_ID_PID) pid = XResGetClientPid(&ids[i]);
     XResClientIdsDestroy(count, ids);
