@@ -30,6 +30,11 @@ void clear_key_down(void)
         key_down[i] = 0;
 }
 
+void forget_keyboard_hook(void)
+{
+    keyboard_installed = 0;
+}
+
 void install_keyboard(void)
 {
     if (keyboard_installed != 0)

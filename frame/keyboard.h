@@ -31,6 +31,11 @@ uint8_t key_held(uint8_t scan);
 // Sets every entry of key_down to 0. Only before the keyboard is hooked.
 void clear_key_down(void);
 
+// A run unwound before remove_keyboard (the PC switched off under it) leaves
+// its hook recorded; a new run on a new machine starts with nothing hooked,
+// as a fresh load does. Only before install_keyboard.
+void forget_keyboard_hook(void);
+
 // Puts keyboard_isr on interrupt vector 9, unless it is there already.
 void install_keyboard(void);
 // Puts the saved vector back, if the keyboard is hooked.

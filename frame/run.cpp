@@ -2,6 +2,7 @@
 // order and gives them back in the reverse one.
 #include "display/display.h"
 #include "frame/keyboard.h"
+#include "frame/run.h"
 #include "menu/menu.h"
 #include "pc/pc.h"
 
@@ -14,9 +15,16 @@ static int sign_off(void)
     return pc_write_stdout(SIGN_OFF, SIGN_OFF_LENGTH);
 }
 
-int pc_main(void)
+void start_afresh(void)
 {
     clear_key_down();
+    forget_keyboard_hook();
+    reset_menu();
+}
+
+int pc_main(void)
+{
+    start_afresh();
     install_keyboard();
     ensure_text_mode();
     set_cursor_shape(CURSOR_HIDDEN_START, CURSOR_HIDDEN_END);

@@ -15,6 +15,8 @@ extern uint8_t repeat_delay;
 // The selected page_table entry.
 extern uint8_t selection;
 
+// The key-repeat count and the pulse as a run starts them.
+void reset_menu(void);
 // Runs the menu until Esc has been pressed and released.
 void menu_loop(void);
 // Repaints the selected item unselected, selects n, paints it, holds keys back.

@@ -11,6 +11,12 @@
 uint8_t repeat_delay;
 uint8_t selection;
 
+void reset_menu(void)
+{
+    repeat_delay = 0;
+    reset_pulse();
+}
+
 void paint_selection(uint8_t attr)
 {
     const page_entry &item = page_table[selection];

@@ -7,9 +7,16 @@ static const uint8_t PULSE_START_LEVEL = 47;
 static const uint16_t PHASE_RISE = 1;
 static const uint16_t PHASE_FALL = 2;
 
-uint8_t pulse_level = PULSE_START_LEVEL;
-uint8_t pulse_state = PULSE_FALLING;
+uint8_t pulse_level;
+uint8_t pulse_state;
 uint16_t pulse_phase;
+
+void reset_pulse(void)
+{
+    pulse_level = PULSE_START_LEVEL;
+    pulse_state = PULSE_FALLING;
+    pulse_phase = 0;
+}
 
 static void show_level(void)
 {

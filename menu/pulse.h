@@ -14,6 +14,8 @@ extern uint8_t pulse_level;
 extern uint8_t pulse_state;
 extern uint16_t pulse_phase;
 
+// The pulse as a run starts it: falling from level 47, phase 0.
+void reset_pulse(void);
 // One step; writes DAC entry 60 at most once. Only right after a retrace wait.
 void pulse_step(void);
 

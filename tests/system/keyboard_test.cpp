@@ -8,6 +8,7 @@
 
 #include "display/display.h"
 #include "frame/keyboard.h"
+#include "frame/run.h"
 #include "program_run.h"
 #include "screens_seen.h"
 
@@ -150,7 +151,7 @@ constexpr int HOOKED_FRAMES = 6;
 
 int hooked_for_a_while(void)
 {
-    clear_key_down();
+    start_afresh();
     install_keyboard();
     for (int i = 0; i < HOOKED_FRAMES; i++) wait_retrace();
     remove_keyboard();
@@ -192,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 int hook_twice_unhook_twice(void)
 {
+    start_afresh();
     install_keyboard();
     install_keyboard();
     remove_keyboard();

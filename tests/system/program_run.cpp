@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/keyboard.h"
-#include "menu/menu.h"
-#include "menu/pulse.h"
 
 namespace systest {
 
@@ -54,53 +51,6 @@ void Pc::frame(const emu::Frame &frame)
     if (const std::vector<uint8_t> *codes = keys.at(frame.number))
         machine_.key_bytes(codes->data(), codes->size());
     if (frame.number >= frame_limit) machine_.power_off();
-}
-
-// The program's variables that a run changes and a fresh load would find at
-// their initial values.
-struct LoadState {
-    uint8_t pulse_level, pulse_state;
-    uint16_t pulse_phase;
-    uint8_t repeat_delay, selection;
-};
-
-static LoadState program_state(void)
-{
-    return LoadState{pulse_level, pulse_state, pulse_phase, repeat_delay, selection};
-}
-
-// Taken before the first run of the process, so it holds the initial values.
-static const LoadState AT_LOAD = program_state();
-
-static void reset_program(void)
-{
-    pulse_level = AT_LOAD.pulse_level;
-    pulse_state = AT_LOAD.pulse_state;
-    pulse_phase = AT_LOAD.pulse_phase;
-    repeat_delay = AT_LOAD.repeat_delay;
-    selection = AT_LOAD.selection;
-}
-
-// A front end that watches nothing.
-struct Unwatched : emu::VirtualClockFrontEnd {
-    void frame(const emu::Frame &) override {}
-};
-
-static int unhook(void)
-{
-    remove_keyboard();
-    return 0;
-}
-
-int Pc::run(int (*entry)())
-{
-    reset_program();
-    int status = machine_.run(entry);
-    // A program switched off mid-run leaves its hook recorded as installed.
-    Unwatched quiet;
-    emu::Machine scratch(emu::StartState(), quiet);
-    scratch.run(unhook);
-    return status;
 }
 
 uint64_t frame_of(const emu::LogEntry &entry)

@@ -97,7 +97,7 @@ public:
 
     // Runs entry (the program by default) and returns its exit status, or
     // emu::RUN_POWERED_OFF.
-    int run(int (*entry)() = pc_main);
+    int run(int (*entry)() = pc_main) { return machine_.run(entry); }
 
     const std::vector<Shot> &shots() const { return shots_; }
     const Shot &shot(uint64_t frame) const { return shots_.at(frame); }

@@ -9,6 +9,7 @@
 
 #include "display/display.h"
 #include "frame/keyboard.h"
+#include "frame/run.h"
 #include "program_run.h"
 #include "screens_seen.h"
 #include "viewer/viewer.h"
@@ -254,7 +255,7 @@ std::vector<uint8_t> numbered_rows(int rows)
 
 int fixture_page(void)
 {
-    clear_key_down();
+    start_afresh();
     install_keyboard();
     ensure_text_mode();
     show_page(fixture, fixture_height);
