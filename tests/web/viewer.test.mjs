@@ -294,16 +294,28 @@ browserTest("Esc on the menu ends with status 18 and the 20 bytes shown", async 
   await page.waitForFunction(async latched => (await duskPage.stats()).latched > latched + 10, {}, (await stats(page)).latched);
 });
 
-browserTest("Ctrl-F9 switches the PC off, and the run starts again", async page => {
-  await page.keyboard.down("Control");
-  await tap(page, "F9");
-  await page.keyboard.up("Control");
-  await page.waitForFunction(() => duskPage.state.state === "ended", { timeout: 5000 });
-  assert.equal(await page.$eval("#status", e => e.textContent), "The PC was switched off.");
-  assert.equal(await page.$eval("#bytes", e => e.textContent), "0 bytes: ");
-  await page.click("#again");
-  await page.waitForFunction(async latched => (await duskPage.stats()).latched > latched + 10, {}, (await stats(page)).latched);
-});
+// A run unwound by the switch-off hooks the keyboard of the next one: its keys
+// reach the program.
+for (const [way, switchOff] of [
+  ["Ctrl-F9", async page => {
+    await page.keyboard.down("Control");
+    await tap(page, "F9");
+    await page.keyboard.up("Control");
+  }],
+  ["the Switch off button", page => page.click("#switch-off")],
+]) {
+  browserTest(`${way} switches the PC off, and the run started again takes keys`, async page => {
+    await switchOff(page);
+    await page.waitForFunction(() => duskPage.state.state === "ended", { timeout: 5000 });
+    assert.equal(await page.$eval("#status", e => e.textContent), "The PC was switched off.");
+    assert.equal(await page.$eval("#bytes", e => e.textContent), "0 bytes: ");
+    await page.click("#again");
+    await page.waitForFunction(async latched => (await duskPage.stats()).latched > latched + 10, {}, (await stats(page)).latched);
+    await tap(page, "ArrowDown");
+    assert.equal(await cyanPixels(page, RESULTS), 0, "Down after Start again does not reach the program");
+    assert.ok(await cyanPixels(page, EDITORIAL) > 0);
+  });
+}
 
 browserTest("a hidden page stops the machine, which goes on from where it stood", async page => {
   const before = await stats(page);
