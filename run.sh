@@ -9,6 +9,7 @@ cd "$(dirname "$0")"
 usage() {
     cat <<'TEXT'
 usage: ./run.sh [--window | --terminal | --dos] [--square-pixels] [--scale N] [--fullscreen]
+                [--verbose]
        ./run.sh --web [--port N]
 
   (no option)      a window where $DISPLAY or $WAYLAND_DISPLAY is set and SDL can
@@ -21,6 +22,7 @@ usage: ./run.sh [--window | --terminal | --dos] [--square-pixels] [--scale N] [-
   --square-pixels  window: square pixels instead of a VGA monitor's 4:3
   --scale N        window: open at N times the picture's size (1 to 8)
   --fullscreen     window: start fullscreen
+  --verbose        window: say its size and its presenter on standard error
   --help           this text
 
 Keys: the cursor keys, Tab, Home, End, PgUp, PgDn, Enter and Esc; F11 toggles
@@ -46,7 +48,7 @@ while (($#)); do
             port=$2
             shift ;;
         --window | --terminal) args+=("$1"); fronts=$((fronts + 1)) ;;
-        --square-pixels | --fullscreen) args+=("$1") ;;
+        --square-pixels | --fullscreen | --verbose) args+=("$1") ;;
         --scale)
             (($# > 1)) && [[ $2 =~ ^[1-8]$ ]] || bad "--scale needs a number from 1 to 8"
             args+=("$1" "$2")

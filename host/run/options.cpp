@@ -27,6 +27,7 @@ Options parse_options(int argc, const char *const *argv) {
         else if (arg == "--terminal") o.front = Options::TERMINAL;
         else if (arg == "--square-pixels") o.square_pixels = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
+        else if (arg == "--verbose") o.verbose = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--version") o.version = true;
         else if (arg == "--scale") {
@@ -40,6 +41,7 @@ Options parse_options(int argc, const char *const *argv) {
 
 const char *usage_text() {
     return "usage: dusk [--window | --terminal] [--square-pixels] [--scale N] [--fullscreen]\n"
+           "            [--verbose]\n"
            "       dusk --help | --version\n"
            "\n"
            "Shows the dusk tundra 1997 results pack on an emulated VGA PC: in a window\n"
@@ -50,6 +52,8 @@ const char *usage_text() {
            "  --square-pixels  window: the 720x400 picture with square pixels, not 4:3\n"
            "  --scale N        window: open at N times the picture's size (1 to 8)\n"
            "  --fullscreen     window: start fullscreen\n"
+           "  --verbose        window: say on standard error its size and its presenter\n"
+           "                   (gpu, x11-shm or surface)\n"
            "  --help, -h       this text\n"
            "  --version        the version\n"
            "\n"

@@ -11,6 +11,7 @@ struct Options {
     bool square_pixels = false;  // window: 720x400 as square pixels, not 4:3
     bool fullscreen = false;     // window: start fullscreen
     int scale = 0;               // window: start at this multiple of the picture; 0 chooses
+    bool verbose = false;        // window: say how it shows the picture
     bool help = false;
     bool version = false;
     std::string error;           // set when the command line is bad

@@ -3,26 +3,25 @@
 // shared image as a ring of lines, a margin taller than the picture: a scroll
 // step writes only the lines it brings in and hands the server the picture
 // from the ring's new top, in one request or two where the ring wraps, so the
-// picture is never copied in this process. The puts go on a connection of the
-// presenter's own, each telling when the server has done reading it, so that
-// rewriting lines a put read a frame ago waits for nothing: only a line that
-// the server may be reading still holds the presenter up. It calls nothing of
-// SDL's once made, so it presents from any thread, one at a time.
+// picture is never copied in this process. Each put tells when the server has
+// done reading it, so that rewriting lines a put read a frame ago waits for
+// nothing: only a line that the server may still be reading holds the
+// presenter up. It calls nothing of SDL's, so it presents from any thread, one
+// at a time.
 #ifndef HOST_WINDOW_SHM_PRESENTER_H
 #define HOST_WINDOW_SHM_PRESENTER_H
-
-#include <SDL2/SDL.h>
 
 #include <memory>
 
 #include "presenter.h"
+#include "shm_server.h"
 
 namespace host {
 
-// Null where the window is not on X11, the server has no MIT-SHM or cannot
-// share this process's memory (a remote display), or its pixels are not
-// 32-bit RGB.
-std::unique_ptr<Presenter> shm_presenter(SDL_Window *window, bool square_pixels);
+// The presenter on `server`, for a window of window_w x window_h; null where
+// the server refuses the image.
+std::unique_ptr<Presenter> shm_presenter_on(std::unique_ptr<ShmServer> server, bool square_pixels, int window_w,
+                                            int window_h);
 
 }  // namespace host
 

@@ -438,15 +438,17 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window *window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);
-    std::unique_ptr<Presenter> presenter = window ? Presenter::create(window, options.square_pixels) : nullptr;
+    std::unique_ptr<Presenter> presenter;
+    const PresenterChoice *chosen = window ? choose_presenter(window, options.square_pixels, presenter) : nullptr;
     const Uint32 events = SDL_RegisterEvents(1);
-    if (!presenter || events == Uint32(-1)) {
+    if (!chosen || events == Uint32(-1)) {
         if (!quiet) std::fprintf(stderr, "dusk: no window: %s\n", SDL_GetError());
         presenter.reset();
         if (window) SDL_DestroyWindow(window);
         SDL_Quit();
         return nullptr;
     }
+    if (options.verbose) std::fprintf(stderr, "dusk: window %dx%d, presenter %s\n", w, h, chosen->kind);
     for (int sig : SIGNALS) signal(sig, on_signal);
     watch_display(window);
     return std::unique_ptr<Window>(new SdlWindow(window, std::move(presenter), events, options.fullscreen));

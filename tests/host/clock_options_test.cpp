@@ -126,6 +126,9 @@ TEST(Options, CommandLines) {
     }
     const char *version[] = {"dusk", "--version"};
     EXPECT_TRUE(parse_options(2, version).version);
+    const char *verbose[] = {"dusk", "--window", "--verbose"};
+    EXPECT_TRUE(parse_options(3, verbose).verbose);
+    EXPECT_FALSE(parse_options(2, verbose).verbose);
 }
 
 }  // namespace
