@@ -30,7 +30,11 @@ public:
         SDL_DestroyRenderer(renderer_);
     }
 
-    void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool) override {
+    void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) override {
+        // A target texture's pixels do not survive every change of the
+        // window (going fullscreen loses them): the whole window is drawn
+        // again from the picture itself.
+        if (full) enlarged_stale_ = true;
         const emu::PicturePainter::Change all{0, {0, H}, 0, W, {}};
         const emu::PicturePainter::Change &part = change.moved ? all : change;
         if (!part.rows.empty() && part.left < part.right) {
@@ -50,10 +54,12 @@ public:
 
 private:
     // The texture to draw into r: the picture itself where no smoothing is
-    // needed (a whole scale) or possible, else its whole-multiple enlargement.
+    // needed (a whole scale), where r is no larger than it either way (only
+    // shrunk), or where no target texture can be had; else its whole-multiple
+    // enlargement, also where only one direction grows.
     SDL_Texture *source_for(const Rect &r) {
         SDL_SetTextureScaleMode(texture_, whole_scale(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        if (whole_scale(r) || r.w <= W || r.h <= H || !SDL_RenderTargetSupported(renderer_)) return texture_;
+        if (whole_scale(r) || (r.w <= W && r.h <= H) || !SDL_RenderTargetSupported(renderer_)) return texture_;
         const int ew = W * enlargement(r.w, W), eh = H * enlargement(r.h, H);
         if (!enlarged_ || ew != enlarged_w_ || eh != enlarged_h_) {
             if (enlarged_) SDL_DestroyTexture(enlarged_);
