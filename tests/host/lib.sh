@@ -60,13 +60,33 @@ end_xvfb_session() {
     rm -rf "$work"
 }
 
+# use_presenter KIND: the X server and the environment in which the window
+# chooses its presenter KIND (presenter.h), for the Xvfb sessions started after.
+XVFB_OPTIONS=()
+use_presenter() {
+    PRESENTER=$1
+    case $1 in
+        x11-shm) ;;
+        surface) XVFB_OPTIONS=(-extension MIT-SHM) ;;  # a server without MIT-SHM
+        gpu) export SDL_RENDER_DRIVER=opengl ;;        # SDL's GL renderer on llvmpipe
+        *) fail "no presenter '$1'" ;;
+    esac
+}
+
+# presenter_chosen ERR: the line of `dusk --verbose` in ERR names the window's
+# presenter as $PRESENTER.
+presenter_chosen() {
+    grep -q "^dusk: window [0-9]*x[0-9]*, presenter $PRESENTER\$" "$1" ||
+        fail "the window did not choose the presenter $PRESENTER: $(cat "$1")"
+}
+
 # start_xvfb [WIDTHxHEIGHT]: an Xvfb on a free display, its screen 1280x1024
 # unless given; sets DISPLAY and XVFB_PID.
 start_xvfb() {
     local fifo
     fifo=$(mktemp -u)
     mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${1:-1280x1024}x24" -nolisten tcp "${XVFB_OPTIONS[@]}" 3>"$fifo" >/dev/null 2>&1 &
     XVFB_PID=$!
     local number
     read -r -t 10 number <"$fifo" || { rm -f "$fifo"; skip "Xvfb does not start"; }

@@ -4,13 +4,15 @@
 # runner's enlarged sharp (nearest neighbour to a whole multiple, then bilinear
 # down) to fill it in 4:3, also after the page has glided down and back; F11
 # fills the screen, letterboxed on black, and F11 again gives the window back
-# its size; a resized window fills with the picture.
-# usage: window_size_xvfb.sh DUSK DUSK_HEADLESS
+# its size; a resized window fills with the picture. All of it with the
+# window's presenter PRESENTER (presenter.h).
+# usage: window_size_xvfb.sh DUSK DUSK_HEADLESS PRESENTER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 dusk=$1 headless=$2
 need Xvfb xdotool xwininfo import convert compare
+use_presenter "$3"
 FUZZ=3%            # rounding of one scaler against the other
 WRONG_SHARE=1000   # at most one pixel in this many off by more than that
 
@@ -50,10 +52,11 @@ rect_corners() { # WIDTHxHEIGHT+X+Y -> x0,y0 x1,y1
 # fullscreen, then back, then resized to 1000x500.
 check_screen() {
     local window=$1 full=$2
-    "$dusk" --window > /dev/null 2> "$work/err" &
+    "$dusk" --window --verbose > /dev/null 2> "$work/err" &
     CHILD_PID=$!
     WID=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
     [[ -n $WID ]] || fail "no window: $(cat "$work/err")"
+    presenter_chosen "$work/err"
     xdotool windowfocus --sync "$WID"
     sleep 0.5
     for key in End Down Down Down Return; do

@@ -5,21 +5,24 @@
 # seen; Esc, Ctrl-F9, the close button and SIGTERM end it with 18 (and the
 # sign-off), 3, 3 and 143; Esc with the sign-off unwritable (/dev/full) with
 # 255; the window destroyed, its connection or the presenter's own killed, or
-# the X server ended, with 4.
-# usage: window_xvfb.sh DUSK DUSK_HEADLESS KILL_OTHER_X_CLIENTS
+# the X server ended, with 4. All of it with the window's presenter PRESENTER
+# (presenter.h).
+# usage: window_xvfb.sh DUSK DUSK_HEADLESS KILL_OTHER_X_CLIENTS PRESENTER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 dusk=$1 headless=$2 kill_other_x_clients=$3
 need Xvfb xdotool import compare xmessage python3
+use_presenter "$4"
 xvfb_session
 
 # start: a window at 1x with square pixels, so that it is the picture itself.
 start() { # [STDOUT]
-    "$dusk" --window --square-pixels --scale 1 > "${1:-$work/out}" 2> "$work/err" &
+    "$dusk" --window --square-pixels --scale 1 --verbose > "${1:-$work/out}" 2> "$work/err" &
     CHILD_PID=$!
     WID=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
     [[ -n $WID ]] || fail "no window: $(cat "$work/err")"
+    presenter_chosen "$work/err"
     xdotool windowfocus --sync "$WID"
     sleep 0.5
 }
@@ -127,11 +130,12 @@ tap Escape
 ended_with 255
 
 # The window destroyed by another client, its connection killed, the
-# connections beside the window's killed (the presenter's own: the menu's pulse
-# goes on putting through it), the X server ended: status 4, one line saying
-# so, no sign-off; the server's end last.
+# connections beside the window's killed (the shared-memory presenter's own:
+# the menu's pulse goes on putting through it), the X server ended: status 4,
+# one line saying so, no sign-off; the server's end last.
 lost() { # WHAT
     ended_with 4
+    sed -i 1d "$work/err"  # the --verbose line
     [[ $(wc -l < "$work/err") == 1 ]] && grep -q "$1" "$work/err" || fail "not one line on $1: $(cat "$work/err")"
     [[ ! -s "$work/out" ]] || fail "output after $1"
 }
@@ -141,9 +145,11 @@ lost "the window was destroyed"
 start
 xdotool windowkill "$WID"
 lost "connection to the X server was lost"
-start
-"$kill_other_x_clients" "$CHILD_PID" "$WID" > /dev/null || fail "dusk has no X connection beside its window's"
-lost "connection to the X server was lost"
+if [[ $PRESENTER == x11-shm ]]; then
+    start
+    "$kill_other_x_clients" "$CHILD_PID" "$WID" > /dev/null || fail "dusk has no X connection beside its window's"
+    lost "connection to the X server was lost"
+fi
 start
 kill "$XVFB_PID"
 lost "connection to the X server was lost"
