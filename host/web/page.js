@@ -17,6 +17,18 @@ const duskPage = (() => {
     "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home", "End",
     "Tab", "Enter", "NumpadEnter", "Escape", "F9"]);
 
+  // Opened from disk (file://) the browser refuses the worker: the page says
+  // how to serve it rather than stay black.
+  function startMachine() {
+    try {
+      return new Worker("worker.js");
+    } catch (e) {
+      if (e.name !== "SecurityError") throw e;
+      document.getElementById("unserved").hidden = false;
+      return null;
+    }
+  }
+
   const params = new URLSearchParams(location.search);
   const fixedScale = Number(params.get("scale")) || 0;   // N: the picture N times 400 device lines
   const squareBox = document.getElementById("square");
@@ -28,7 +40,8 @@ const duskPage = (() => {
   // change makes only its own bands' pixels new to the browser, not the whole
   // upscaled picture's.
   const bands = Array.from({ length: HEIGHT / BAND_LINES }, () => screen.appendChild(document.createElement("canvas")));
-  const machine = new Worker("worker.js");
+  const machine = startMachine();
+  if (!machine) return { state: { state: "unserved", output: null, status: null } };
   const send = (what, data, transfer) => machine.postMessage({ what, ...data }, transfer);
 
   // What runs here; the machine's own figures are the worker's (stats()).

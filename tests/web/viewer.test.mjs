@@ -11,6 +11,7 @@ import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
+import { pathToFileURL } from "node:url";
 import { launch, openViewer, serve, sleep } from "./browser.mjs";
 
 const SITE = process.env.SITE;
@@ -181,6 +182,23 @@ test("every file the page asks for is on the site", async t => {
     const icon = await page.evaluate(async () => (await fetch(document.querySelector("link[rel=icon]").href)).status);
     assert.equal(icon, 200);
     assert.deepEqual(unanswered, []);
+  } finally {
+    await page.close();
+  }
+});
+
+// From disk the browser starts no worker: the page says how to serve it.
+test("the page opened from disk says how to serve it", async t => {
+  if (!browser) return t.skip(skipReason);
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", e => errors.push(e.message));
+  try {
+    await page.goto(pathToFileURL(path.join(SITE, "index.html")).href);
+    const shown = await page.$eval("#unserved", e => (e.hidden ? "" : e.innerText));
+    assert.match(shown, /\.\/run\.sh --web/);
+    assert.match(shown, /static server/);
+    assert.deepEqual(errors, []);
   } finally {
     await page.close();
   }
