@@ -421,6 +421,7 @@ void pc_set_vector(uint8_t vector, pc_vector value) {
     s.begin_call();
     s.charge(emu::DOS_CALL_DOTS);
     s.dos.vectors[vector] = value;
+    if (vector == emu::PIC_VECTOR_BASE + emu::KEYBOARD_IRQ) emu::keyboard_receiver_changed(s.keyboard);
     s.record(LogEntry::DOS_SET_VECTOR, vector, value);
     s.last_call = emu::CALL_OTHER;
 }

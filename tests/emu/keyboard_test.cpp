@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <vector>
 
+#include "host/keys/keys.h"
 #include "pc/emu/clock.h"
 
 namespace emu {
@@ -82,9 +84,53 @@ INSTANTIATE_TEST_SUITE_P(
                   Bytes{0x81, 0x01} + times(DOWN_TAP, 30), Bytes{0x81, 0x01} + times(DOWN_TAP, 15)},
         FloodCase{"the_code_after_a_prefix_already_sent_stays", {0xE0},
                   Bytes{0x50} + times(DOWN_TAP, 20), Bytes{0x50, 0xE0, 0xD0} + times(DOWN_TAP, 15)},
-        FloodCase{"pause_and_a_prefix_without_its_code_stay", {}, times(PAUSE, 20) + Bytes{0xE0},
-                  times(PAUSE, 20) + Bytes{0xE0}}),
+        FloodCase{"pause_taps_go_oldest_first_and_a_prefix_whose_code_is_to_come_stays", {},
+                  times(PAUSE, 20) + Bytes{0xE0}, times(PAUSE, 10) + Bytes{0xE0}},
+        FloodCase{"prefixes_without_their_codes_go", {}, times({0xE0}, 100) + Bytes{0x01, 0x81},
+                  Bytes{0xE0, 0x01, 0x81}},
+        FloodCase{"pause_with_ctrl_held_releases_ctrl_once", {0x1D}, times(PAUSE, 20) + Bytes{0x9D},
+                  PAUSE + times(PAUSE, 9)},
+        FloodCase{"a_pause_half_typed_is_kept_whole", {}, times(DOWN_TAP, 20) + Bytes{0xE1, 0x1D},
+                  times(DOWN_TAP, 15) + Bytes{0xE1, 0x1D}}),
     [](const ::testing::TestParamInfo<FloodCase> &info) { return std::string(info.param.name); });
+
+// A key whose make code went to the receiver before it changed: the new one
+// keeps nothing of it, so its next make is no repeat.
+TEST(Keyboard, AfterTheReceiverChangesNoKeyCountsAsDown) {
+    Keyboard keyboard;
+    keyboard_init(keyboard);
+    const Bytes held = {0x50};
+    keyboard_type(keyboard, held.data(), held.size());
+    drain(keyboard);
+    keyboard_receiver_changed(keyboard);
+    const Bytes typed = times({0x1E, 0x9E}, 40) + Bytes{0x50, 0x50};
+    keyboard_type(keyboard, typed.data(), typed.size());
+    EXPECT_EQ(drain(keyboard), times({0x1E, 0x9E}, 31) + Bytes{0x50});
+}
+
+// Every key of the keyboard tapped far faster than it can be sent: the
+// backlog stays within the limit and a key typed after the flood arrives.
+TEST(Keyboard, AFloodOfAnyKeyStaysWithinTheBacklog) {
+    constexpr int TAPS = 1000;
+    const Bytes esc_tap = {0x01, 0x81};
+    for (size_t k = 0; k < host::key_count(); ++k) {
+        const host::key_info &key = host::key_table()[k];
+        const Bytes tap = Bytes(key.make, key.make + key.make_length) +
+                          Bytes(key.break_codes, key.break_codes + key.break_length);
+        Keyboard keyboard;
+        keyboard_init(keyboard);
+        size_t longest = 0;
+        for (int i = 0; i < TAPS; ++i) {
+            keyboard_type(keyboard, tap.data(), tap.size());
+            longest = std::max(longest, keyboard.waiting.size());
+        }
+        keyboard_type(keyboard, esc_tap.data(), esc_tap.size());
+        EXPECT_LE(longest, BACKLOG_BYTES) << key.name;
+        const Bytes sent = drain(keyboard);
+        ASSERT_GE(sent.size(), esc_tap.size()) << key.name;
+        EXPECT_EQ(Bytes(sent.end() - 2, sent.end()), esc_tap) << key.name;
+    }
+}
 
 }  // namespace
 }  // namespace emu

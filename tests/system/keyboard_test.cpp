@@ -238,5 +238,29 @@ TEST(KeyboardFlood, NoKeyStaysHeldAndAKeyAfterTheFloodIsSeen)
     EXPECT_TRUE(shows_menu(pc.shot(CLOSE + 10))) << "Esc after the flood did not close the page";
 }
 
+// Down held since before the hook (the BIOS took its make code) repeats
+// through a flood that keeps the backlog long: its first repeat is the hook's
+// first sight of it, not a repeat of a key already down, and arrives soon.
+TEST(KeyboardFlood, AKeyHeldSinceBeforeTheHookIsSeenAtItsFirstRepeat)
+{
+    constexpr uint64_t FLOOD = 5, FLOOD_END = 40, SOON = 15, RELEASE = 60;
+    constexpr int TAPS_A_FRAME = 50;
+    Pc pc;
+    pc.keys.press(0, DOWN);
+    for (uint64_t frame = FLOOD; frame < FLOOD_END; frame++) {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < TAPS_A_FRAME; i++) bytes.insert(bytes.end(), {KEY_A, KEY_A | BREAK});
+        bytes.push_back(DOWN);
+        pc.keys.bytes(frame, bytes);
+    }
+    pc.keys.release(RELEASE, DOWN);
+    pc.keys.tap(RELEASE + 20, ESC);
+    ASSERT_EQ(pc.run(), 18);
+
+    EXPECT_EQ(lit_item(pc.shot(FLOOD)), 0);
+    EXPECT_NE(lit_item(pc.shot(SOON)), 0) << "Down's repeats were dropped as those of a key already down";
+    EXPECT_EQ(lit_item(pc.shot(RELEASE + 10)), lit_item(pc.shot(RELEASE + 19))) << "Down stayed held";
+}
+
 }  // namespace
 }  // namespace systest
