@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/start/standard_descriptors.h"
 #include "exit_status.h"
 #include "host/terminal/terminal.h"
 #include "host/window/window.h"
@@ -18,6 +19,7 @@ bool display_available() {
 }  // namespace
 
 int main(int argc, char **argv) {
+    common::fill_closed_standard_descriptors();
     const host::Options options = host::parse_options(argc, argv);
     if (!options.error.empty()) {
         std::fprintf(stderr, "dusk: %s\n(dusk --help lists the options)\n", options.error.c_str());

@@ -6,8 +6,8 @@ Ctrl-Z (SIGTSTP) gives it back while stopped and SIGCONT takes it again with a
 full repaint, after which keys still reach the viewer (in an orphaned process
 group, which SIGTSTP does not stop, the run goes on); a crash on an exhausted
 stack gives it back; a signal ignored at start stays ignored; a sign-off that
-cannot be written (a full disk, a closed pipe, SIGPIPE ignored or not) ends
-with 255, the terminal given back first.
+cannot be written (a full disk, a closed pipe, SIGPIPE ignored or not,
+standard output closed) ends with 255, the terminal given back first.
 usage: terminal_pty.py DUSK TTY_STACK_OVERFLOW"""
 import fcntl
 import os
@@ -29,6 +29,7 @@ ESC_PRESS, ESC_RELEASE = b"\x1b[27u", b"\x1b[27;1:3u"
 MENU_TEXT = "choose".encode()
 ENDING = ["HUP", "INT", "QUIT", "ILL", "TRAP", "ABRT", "BUS", "FPE", "USR1", "SEGV", "USR2", "PIPE",
           "ALRM", "TERM", "STKFLT", "XCPU", "XFSZ", "VTALRM", "PROF", "IO", "PWR", "SYS"]
+CLOSED = "closed"  # a Job's stdout: descriptor 1 closed, as `dusk >&-` starts it
 failures = []
 
 
@@ -69,7 +70,9 @@ class Job:
                         time.sleep(0.001)
                 for fd in (0, 1, 2):
                     os.dup2(self.slave, fd)
-                if stdout is not None:
+                if stdout == CLOSED:
+                    os.close(1)
+                elif stdout is not None:
                     out = os.open(stdout, os.O_WRONLY) if isinstance(stdout, str) else stdout
                     os.dup2(out, 1)
                 signal.signal(signal.SIGXFSZ, signal.SIG_DFL)  # Python ignores it
@@ -220,6 +223,7 @@ ends(job, "stack overflow", lambda: None, "signal %d" % signal.SIGSEGV, 10)
 
 # The sign-off cannot be written: status 255, the terminal given back.
 for name, kw in [("a full disk", {"stdout": "/dev/full"}),
+                 ("standard output closed", {"stdout": CLOSED}),
                  ("a closed pipe", {"sigpipe": signal.SIG_DFL}),
                  ("a closed pipe, SIGPIPE ignored", {"sigpipe": signal.SIG_IGN})]:
     if "stdout" not in kw:

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/start/standard_descriptors.h"
 #include "cpp_output.h"
 #include "file_io.h"
 #include "pack.h"
@@ -120,6 +121,7 @@ void write_all(const Options &options, const std::map<std::string, Image> &image
 
 int main(int argc, char **argv)
 {
+    common::fill_closed_standard_descriptors();
     Options options;
     if (!parse_options(argc, argv, options)) {
         std::fputs(USAGE, stderr);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/start/standard_descriptors.h"
 #include "ans.h"
 #include "bin.h"
 #include "file_io.h"
@@ -278,6 +279,7 @@ bool asks_for_help(int argc, char **argv)
 
 int main(int argc, char **argv)
 {
+    common::fill_closed_standard_descriptors();
     if (asks_for_help(argc, argv)) {
         std::fputs(USAGE, stdout);
         return 0;
