@@ -17,14 +17,20 @@ bool parse_scale(const char *text, int &scale) {
     return true;
 }
 
+// The front end an option asks for: one of them, however often it is given.
+void choose_front(Options &o, Options::Front front) {
+    if (o.front != Options::AUTO && o.front != front) o.error = "choose one of --window and --terminal";
+    else o.front = front;
+}
+
 }  // namespace
 
 Options parse_options(int argc, const char *const *argv) {
     Options o;
     for (int i = 1; i < argc && o.error.empty(); ++i) {
         const std::string arg = argv[i];
-        if (arg == "--window") o.front = Options::WINDOW;
-        else if (arg == "--terminal") o.front = Options::TERMINAL;
+        if (arg == "--window") choose_front(o, Options::WINDOW);
+        else if (arg == "--terminal") choose_front(o, Options::TERMINAL);
         else if (arg == "--square-pixels") o.square_pixels = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
         else if (arg == "--verbose") o.verbose = true;

@@ -419,11 +419,33 @@ bool on_a_display() {
     return true;
 }
 
+bool variable_set(const char *name) {
+    const char *value = std::getenv(name);
+    return value && *value;
+}
+
+// SDL tries only the video drivers of the displays the environment names, in
+// its own order, so that one with no display to reach prints nothing of its own
+// (Wayland's complaint of a missing XDG_RUNTIME_DIR); SDL_VIDEODRIVER, where
+// set, chooses instead. False when there is no display to try.
+bool choose_video_drivers() {
+    if (variable_set("SDL_VIDEODRIVER")) return true;
+    std::string drivers;
+    if (variable_set("DISPLAY")) drivers = "x11";
+    if (variable_set("WAYLAND_DISPLAY")) drivers += drivers.empty() ? "wayland" : ",wayland";
+    if (drivers.empty()) {
+        SDL_SetError("no display to open a window on");
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !on_a_display()) {
+    if (!choose_video_drivers() || SDL_Init(SDL_INIT_VIDEO) != 0 || !on_a_display()) {
         if (!quiet) std::fprintf(stderr, "dusk: no window: %s\n", SDL_GetError());
         SDL_Quit();
         return nullptr;

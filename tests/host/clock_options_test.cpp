@@ -109,12 +109,16 @@ TEST(Options, CommandLines) {
         {{"--scale", "2x"}, Options::AUTO, false, false, false, 0, true},
         {{"--colour"}, Options::AUTO, false, false, false, 0, true},
         {{"window"}, Options::AUTO, false, false, false, 0, true},
+        {{"--window", "--terminal"}, Options::AUTO, false, false, false, 0, true},
+        {{"--terminal", "--window"}, Options::AUTO, false, false, false, 0, true},
+        {{"--window", "--window"}, Options::WINDOW, false, false, false, 0, false},
     };
     for (const OptionCase &c : cases) {
         std::vector<const char *> argv = {"dusk"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
         const Options o = parse_options(int(argv.size()), argv.data());
-        const std::string line = c.args.empty() ? "(none)" : c.args[0];
+        std::string line = c.args.empty() ? "(none)" : "";
+        for (const char *arg : c.args) line += std::string(arg) + " ";
         EXPECT_EQ(!o.error.empty(), c.bad) << line << ": " << o.error;
         if (c.bad) continue;
         EXPECT_EQ(o.front, c.front) << line;
