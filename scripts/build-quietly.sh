@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds targets of a preset for the run command, quietly:
+# Configures and builds a preset for the run command, quietly, all of it or
+# the targets named:
 # nothing when there is nothing to rebuild, one progress line while building
 # (rewritten in place on a terminal), the whole log when the build fails.
 # Everything goes to standard error: standard output is the program's.
 # CMAKE_BUILD_PARALLEL_LEVEL sets the jobs (default: one a core).
-# usage: scripts/build-quietly.sh PRESET TARGET...
+# usage: scripts/build-quietly.sh PRESET [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=$1
@@ -39,8 +40,10 @@ failed() {
     exit 1
 }
 
-targets="$*"
+targets=${*:-build/$preset}
 [[ -f build/$preset/CMakeCache.txt ]] || say "configuring"
 cmake --preset "$preset" >"$log" 2>&1 || failed
 : >"$log"
-cmake --build --preset "$preset" --target "$@" 2>&1 | progress || failed
+chosen=()
+(($#)) && chosen=(--target "$@")
+cmake --build --preset "$preset" "${chosen[@]}" 2>&1 | progress || failed

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The run command and the program refuse bad options with status 2 and a
-# message, before building anything; --help and -h answer with status 0,
-# --version with the project's version; with no display that opens, the
-# program goes to the terminal.
+# message, before building anything; --help and -h answer with status 0 (the
+# run command's own options first, then the program's), --version with the
+# project's version; with no display that opens, the
+# program goes to the terminal, saying only its own line.
 # usage: run_options.sh RUN_SH DUSK VERSION
 set -uo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/lib.sh"
@@ -25,13 +26,33 @@ refused --port "$run_sh" --port 8000
 refused --web "$run_sh" --web --scale 2
 refused "choose one" "$run_sh" --web --dos
 refused --bogus "$dusk" --bogus
+refused "choose one" "$dusk" --window --terminal
 refused --scale "$dusk" --window --scale x
-"$run_sh" --help | grep -q -- "--dos" || fail "run.sh --help does not list --dos"
+refused "--host" "$run_sh" --web --host "-x"
+refused "--host" "$run_sh" --host 0.0.0.0
+# run.sh --help: its own options, then every one of the program's.
+help=$("$run_sh" --help) || fail "run.sh --help failed"
+line_of() { grep -n -m1 -e "^  $1" <<<"$help" | cut -d: -f1; }
+for option in --dos --web --port --host --version; do
+    [[ -n $(line_of "$option") ]] || fail "run.sh --help does not list $option"
+done
+for option in $("$dusk" --help | grep -oE -- '^  --[a-z-]+' | grep -v -e --help -e --version); do
+    [[ -n $(line_of "$option") ]] || fail "run.sh --help does not list the program's $option"
+    (($(line_of "$option") > $(line_of --version))) || fail "run.sh --help lists the program's $option among its own"
+done
+[[ $("$run_sh" --version) == "dusk $version" ]] || fail "run.sh --version: $("$run_sh" --version)"
 "$dusk" --help | grep -q "Ctrl-F9" || fail "dusk --help does not name the power-off key"
 "$dusk" -h | grep -q "^usage: dusk" || fail "dusk -h gives no usage"
 [[ $("$dusk" --version) == "dusk $version" ]] || fail "dusk --version: $("$dusk" --version)"
-# No display to open and no terminal: the terminal is tried, and says why not.
-out=$(DISPLAY=:no-such-display WAYLAND_DISPLAY= setsid "$dusk" </dev/null 2>&1)
-status=$?
-[[ $status == 1 && $out == *"no terminal"* ]] || fail "no display, no terminal: status $status, '$out'"
+# No display to open and no terminal: the terminal is tried, and says why not;
+# no display at all and --window: why not. One line of ours each, none of the
+# display libraries' (Wayland's, of a missing XDG_RUNTIME_DIR).
+no_display() { # WHAT EXPECTED_LINE ENV_AND_ARGS...
+    local out status
+    out=$(env -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER "${@:3}" </dev/null 2>&1)
+    status=$?
+    [[ $status == 1 && $out == "$2"* && $(wc -l <<<"$out") == 1 ]] || fail "$1: status $status, said '$out'"
+}
+no_display "no display, no terminal" "dusk: no terminal" DISPLAY=:no-such-display WAYLAND_DISPLAY= setsid "$dusk"
+no_display "--window, no display" "dusk: no window" -u DISPLAY -u WAYLAND_DISPLAY setsid "$dusk" --window
 echo "PASS"
