@@ -64,4 +64,11 @@ void default_window_size(int room_w, int room_h, bool square_pixels, int &w, int
     if (fitted.h > h) w = fitted.w, h = fitted.h;
 }
 
+bool scaled_window_size(int scale, int room_w, int room_h, bool square_pixels, int &w, int &h) {
+    window_size(scale, square_pixels, w, h);
+    if (w <= room_w && h <= room_h) return false;
+    default_window_size(room_w, room_h, square_pixels, w, h);
+    return true;
+}
+
 }  // namespace host

@@ -28,6 +28,10 @@ void window_size(int scale, bool square_pixels, int &w, int &h);
 // whole multiple of the picture that fits, or where not even twice the
 // picture fits, the largest picture of its shape that does.
 void default_window_size(int room_w, int room_h, bool square_pixels, int &w, int &h);
+// The window's size at a scale asked for, on a desktop with room for room_w x
+// room_h: the scale's where it fits, else the default size for all that room.
+// True when the scale's size did not fit.
+bool scaled_window_size(int scale, int room_w, int room_h, bool square_pixels, int &w, int &h);
 
 }  // namespace host
 

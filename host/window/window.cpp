@@ -396,15 +396,21 @@ void SdlWindow::resize() {
     picture_.resize(w, h);
 }
 
-// The window's size unless --scale gives one: as large as is sharp and fits
-// the desktop's usable share.
-void default_size(const Options &options, int &w, int &h) {
+// The window's size: as large as is sharp and fits the desktop's usable
+// share, or --scale's, held to the usable area (and saying so).
+void opening_size(const Options &options, int &w, int &h) {
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-        window_size(1, options.square_pixels, w, h);
-        return;
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (!options.scale) {
+        if (known) default_window_size(int(usable.w * USABLE_SHARE), int(usable.h * USABLE_SHARE),
+                                       options.square_pixels, w, h);
+        else window_size(1, options.square_pixels, w, h);
+    } else if (!known) {
+        window_size(options.scale, options.square_pixels, w, h);
+    } else if (scaled_window_size(options.scale, usable.w, usable.h, options.square_pixels, w, h)) {
+        std::fprintf(stderr, "dusk: --scale %d does not fit the desktop's %dx%d; the window opens at %dx%d\n",
+                     options.scale, usable.w, usable.h, w, h);
     }
-    default_window_size(int(usable.w * USABLE_SHARE), int(usable.h * USABLE_SHARE), options.square_pixels, w, h);
 }
 
 // SDL falls back on drivers that show nothing when no display opens; those
@@ -455,8 +461,7 @@ std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
         return nullptr;
     }
     int w, h;
-    if (options.scale) window_size(options.scale, options.square_pixels, w, h);
-    else default_size(options, w, h);
+    opening_size(options, w, h);
     const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window *window = SDL_CreateWindow(TITLE, SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, w, h, flags);

@@ -90,6 +90,28 @@ TEST(Layout, WindowSizes) {
     }
 }
 
+TEST(Layout, AScaleAskedForIsHeldToTheDesktop) {
+    struct Case {
+        int scale, room_w, room_h;
+        bool square;
+        int w, h;
+        bool held;
+    };
+    const Case cases[] = {
+        {2, 1920, 1080, false, 1066, 800, false},
+        {3, 1600, 1200, false, 1600, 1200, false},  // exactly the room
+        {8, 1920, 1080, false, 1066, 800, true},    // the largest whole multiple that fits
+        {8, 1366, 768, false, 1024, 768, true},     // not even twice fits: as large as fits
+        {2, 1366, 768, true, 1366, 758, true},
+    };
+    for (const Case &c : cases) {
+        int w, h;
+        EXPECT_EQ(scaled_window_size(c.scale, c.room_w, c.room_h, c.square, w, h), c.held) << c.scale;
+        EXPECT_EQ(w, c.w) << c.scale << " on " << c.room_w << "x" << c.room_h;
+        EXPECT_EQ(h, c.h) << c.scale << " on " << c.room_w << "x" << c.room_h;
+    }
+}
+
 // Sharp at every size: each target pixel shows one source pixel or mixes two
 // neighbours, each source pixel is shown, and each edge between two source
 // pixels is blurred over at most one target pixel.

@@ -4,8 +4,9 @@
 # runner's enlarged sharp (nearest neighbour to a whole multiple, then bilinear
 # down) to fill it in 4:3, also after the page has glided down and back; F11
 # fills the screen, letterboxed on black, and F11 again gives the window back
-# its size; a resized window fills with the picture. All of it with the
-# window's presenter PRESENTER (presenter.h).
+# its size; a resized window fills with the picture; --scale 8 opens as large
+# as the screen holds, on it, and says so. All of it with the window's
+# presenter PRESENTER (presenter.h).
 # usage: window_size_xvfb.sh DUSK DUSK_HEADLESS PRESENTER
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -48,17 +49,26 @@ rect_corners() { # WIDTHxHEIGHT+X+Y -> x0,y0 x1,y1
     echo "$x,$y $((x + w - 1)),$((y + h - 1))"
 }
 
-# check_screen WINDOW_SIZE FULL_PICTURE: the window at its default size, then
-# fullscreen, then back, then resized to 1000x500.
-check_screen() {
-    local window=$1 full=$2
-    "$dusk" --window --verbose > /dev/null 2> "$work/err" &
+open_window() { # OPTION...: the window, focused
+    "$dusk" --window --verbose "$@" > /dev/null 2> "$work/err" &
     CHILD_PID=$!
     WID=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
     [[ -n $WID ]] || fail "no window: $(cat "$work/err")"
     presenter_chosen "$work/err"
     xdotool windowfocus --sync "$WID"
     sleep 0.5
+}
+close_window() {
+    kill "$CHILD_PID"
+    wait "$CHILD_PID" 2>/dev/null
+    CHILD_PID=
+}
+
+# check_screen WINDOW_SIZE FULL_PICTURE: the window at its default size, then
+# fullscreen, then back, then resized to 1000x500.
+check_screen() {
+    local window=$1 full=$2
+    open_window
     for key in End Down Down Down Return; do
         xdotool keydown "$key"
         sleep 0.1
@@ -94,13 +104,25 @@ check_screen() {
     sleep 0.3
     picture_is "666x500+167+0" "the window resized to 1000x500"
     black_outside "666x500+167+0" "the window resized to 1000x500"
-    kill "$CHILD_PID"
-    wait "$CHILD_PID" 2>/dev/null
-    CHILD_PID=
+    close_window
+}
+
+# held_scale SCALE WINDOW_SIZE: a scale too large for the screen opens the
+# window at WINDOW_SIZE, on the screen, with one line saying so.
+held_scale() {
+    open_window --scale "$1"
+    [[ $(size_of) == "$2" ]] || fail "--scale $1 opens the window at $(size_of), not $2"
+    local corner
+    corner=$(xwininfo -id "$WID" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4} END {print x "," y}')
+    [[ $corner =~ ^[0-9]+,[0-9]+$ ]] || fail "--scale $1 opens the window off the screen, at $corner"
+    [[ $(grep -c -- "--scale" "$work/err") == 1 ]] && grep -q -- "--scale $1 does not fit the desktop's $SCREEN" "$work/err" ||
+        fail "--scale $1: not one line saying it was held: $(cat "$work/err")"
+    close_window
 }
 
 SCREEN=1366x768
 check_screen 921x691 1024x768+171+0
+held_scale 8 1024x768
 kill "$XVFB_PID"
 start_xvfb 1920x1080
 SCREEN=1920x1080
