@@ -4,20 +4,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "host/keys/held_keys.h"
 #include "host/run/exit_status.h"
@@ -27,6 +23,7 @@
 #include "display_lost.h"
 #include "fullscreen.h"
 #include "layout.h"
+#include "handover.h"
 #include "pc/emu/picture.h"
 #include "presenter.h"
 #include "sdl_keymap.h"
@@ -46,136 +43,14 @@ constexpr int WAKES_BETWEEN_PUMPS = 8;
 
 void on_signal(int sig) { _exit(EXIT_SIGNAL_BASE + sig); }
 
-// The frames that the machine hands over, on the machine's thread, and that the
-// window presents, on its own. Only the newest one matters, and only when its
-// picture differs from the one last taken: a still page wakes the window for
-// nothing.
-class Mailbox {
-public:
-    // True when the window is to be woken for the frame. A frame presented
-    // already (`shown`) wakes it only while it counts frames.
-    bool put(const emu::Frame &frame, bool shown) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (shown && !every_frame_) return false;
-        frame_ = frame;
-        if (fresh_) return false;  // woken already
-        fresh_ = every_frame_ || !taken_any_ || !emu::same_picture(frame, taken_);
-        return fresh_;
-    }
-    bool take(emu::Frame &out) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (!fresh_) return false;
-        out = taken_ = frame_;
-        taken_any_ = true;
-        fresh_ = false;
-        return true;
-    }
-    // Every frame, changed or not: the window counts frames (a notice's end).
-    void want_every_frame(bool on) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        every_frame_ = on;
-    }
-
-private:
-    std::mutex mutex_;
-    emu::Frame frame_, taken_;
-    bool fresh_ = false, taken_any_ = false, every_frame_ = false;
-};
-
-// Wakes the window's thread from the machine's: an eventfd that the window's
-// wait watches beside its X connection, where there is one to watch; an SDL
-// event otherwise.
-class Wakeup {
-public:
-    explicit Wakeup(uint32_t sdl_event) : fd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), sdl_event_(sdl_event) {}
-    ~Wakeup() {
-        if (fd_ >= 0) close(fd_);
-    }
-    bool ok() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    void use_sdl_events() { sdl_ = true; }  // before the machine's thread starts
-    void raise() {
-        const uint64_t one = 1;
-        if (write(fd_, &one, sizeof one) < 0) return;  // full: it is raised already
-        if (!sdl_) return;
-        SDL_Event e{};
-        e.type = sdl_event_;
-        SDL_PushEvent(&e);
-    }
-    void clear() {
-        uint64_t count;
-        while (read(fd_, &count, sizeof count) < 0 && errno == EINTR) {
-        }
-    }
-
-private:
-    const int fd_;
-    const uint32_t sdl_event_;
-    bool sdl_ = false;
-};
-
-// The picture on the window, which both threads draw: each frame on the
-// machine's where the presenter presents from any thread, on the window's
-// otherwise; the whole of it on the window's after an expose or a resize.
-class ShownPicture {
-public:
-    explicit ShownPicture(std::unique_ptr<Presenter> presenter) : presenter_(std::move(presenter)) {}
-    void close() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        presenter_.reset();
-    }
-
-    bool any_thread() const { return presenter_->any_thread(); }  // fixed while both threads run
-
-    // Brings the picture up to `frame`; true when that changed what shows.
-    bool show(const emu::Frame &frame) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        const emu::RowRange rows = painter_.update(frame);
-        const bool first = !have_picture_;
-        have_picture_ = true;
-        if (rows.empty() && !first) return false;  // the same picture as the last one
-        presenter_->show(painter_.pixels(), painter_.last_change(), first);
-        return true;
-    }
-    void redraw() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (have_picture_) presenter_->show(painter_.pixels(), {}, true);
-    }
-    void resize(int w, int h) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        presenter_->resize(w, h);
-    }
-    // The frame shown last; false before the first.
-    bool last_frame(emu::Frame &out) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (have_picture_) out = painter_.frame();
-        return have_picture_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::unique_ptr<Presenter> presenter_;
-    emu::PicturePainter painter_;
-    bool have_picture_ = false;
-};
-
-// The machine's side, on a thread of its own that sleeps on the real clock.
-// A frame is presented right here where the presenter allows it, which saves
-// waking the window's thread: the shared-memory presenter waits on the X
-// server only once a long scroll has used up its ring's margin, and the clock
-// catches up after. SDL's renderer waits for the vertical blank and presents
-// on the window's thread, which the mailbox wakes. Keys come in through a
+// The machine's side, on a thread of its own that sleeps on the real clock,
+// handing each frame over to the window (handover.h). Keys come in through a
 // pipe, which the clock's sleep watches; closing the pipe switches the PC off.
 class WindowFrontEnd : public RealTimeFrontEnd {
 public:
-    using Present = std::function<void(const emu::Frame &)>;
-    WindowFrontEnd(Mailbox &mailbox, Wakeup &wakeup, Present present, int keys_fd)
-        : mailbox_(mailbox), wakeup_(wakeup), present_(std::move(present)), keys_fd_(keys_fd) {}
+    WindowFrontEnd(FrameHandOver &handover, int keys_fd) : handover_(handover), keys_fd_(keys_fd) {}
 
-    void frame(const emu::Frame &frame) override {
-        if (present_) present_(frame);
-        if (mailbox_.put(frame, bool(present_))) wakeup_.raise();
-    }
+    void frame(const emu::Frame &frame) override { handover_.hand_over(frame); }
 
     uint64_t idle(uint64_t, uint64_t until) override {
         const RealClock::Wake wake = clock().wait(keys_fd_, until);
@@ -191,16 +66,15 @@ private:
         else if (n == 0 || errno != EINTR) machine().power_off();
     }
 
-    Mailbox &mailbox_;
-    Wakeup &wakeup_;
-    const Present present_;  // null: the window's thread presents
+    FrameHandOver &handover_;
     const int keys_fd_;
 };
 
 class SdlWindow : public Window {
 public:
     SdlWindow(SDL_Window *window, std::unique_ptr<Presenter> presenter, uint32_t wake_event, bool fullscreen)
-        : window_(window), picture_(std::move(presenter)), wakeup_(wake_event), fullscreen_(window) {
+        : window_(window), picture_(std::move(presenter)), handover_(picture_, on_present, wake_event),
+          wakeup_(handover_.wakeup()), fullscreen_(window) {
         fullscreen_.set(fullscreen);
     }
 
@@ -227,21 +101,20 @@ private:
     void release_all();
     void screenshot();
     void take_frame();
-    void present(const emu::Frame &frame);
     void resize();
     void switch_off();
 
     SDL_Window *window_;
     ShownPicture picture_;
-    Wakeup wakeup_;
+    FrameHandOver handover_;
+    Wakeup &wakeup_;  // the hand-over's
     Fullscreen fullscreen_;
-    Mailbox mailbox_;
     int display_fd_ = -1;                    // the X connection, or -1: the wakeup is an SDL event
     bool display_spoke_ = true;              // the last wait ended with the display's input
     int quiet_wakes_ = 0;                    // wakes by the machine alone since the last pump
     std::atomic<bool> machine_done_{false};
     std::atomic<bool> power_off_{false};     // asked from another thread
-    emu::Frame taken_;                       // the frame last taken from the mailbox
+    emu::Frame taken_;                       // the frame last taken from the hand-over
     int keys_fd_ = -1;                       // write end of the key pipe
     HeldKeys held_;
     uint64_t notice_ends_ = 0;  // the frame that puts the plain title back; 0: none
@@ -257,9 +130,7 @@ int SdlWindow::run() {
     display_fd_ = display_connection(window_);
     if (display_fd_ < 0) wakeup_.use_sdl_events();
     resize();
-    WindowFrontEnd::Present direct;
-    if (picture_.any_thread()) direct = [this](const emu::Frame &frame) { present(frame); };
-    WindowFrontEnd front_end(mailbox_, wakeup_, direct, pipe_fds[0]);
+    WindowFrontEnd front_end(handover_, pipe_fds[0]);
     Session session;
     std::thread machine([&] {
         session = run_session(front_end);
@@ -371,23 +242,18 @@ void SdlWindow::screenshot() {
     const std::string notice = save_screenshot(shown, std::time(nullptr));
     SDL_SetWindowTitle(window_, (std::string(TITLE) + ": " + notice).c_str());
     notice_ends_ = shown.number + SCREENSHOT_NOTICE_FRAMES;
-    mailbox_.want_every_frame(true);
+    handover_.want_every_frame(true);
 }
 
-// The newest frame from the mailbox: to end a notice, and to present where the
-// machine's thread does not.
+// The newest frame from the hand-over (presented there where the machine's
+// thread did not), to end a notice.
 void SdlWindow::take_frame() {
-    if (!mailbox_.take(taken_)) return;
+    if (!handover_.take(taken_)) return;
     if (notice_ends_ && taken_.number >= notice_ends_) {
         SDL_SetWindowTitle(window_, TITLE);
         notice_ends_ = 0;
-        mailbox_.want_every_frame(false);
+        handover_.want_every_frame(false);
     }
-    if (!picture_.any_thread()) present(taken_);
-}
-
-void SdlWindow::present(const emu::Frame &frame) {
-    if (picture_.show(frame) && on_present) on_present(frame.number);
 }
 
 void SdlWindow::resize() {
