@@ -2,8 +2,13 @@
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <dirent.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/run/exit_status.h"
@@ -15,6 +20,8 @@ namespace {
 Window watched = 0;
 XErrorHandler sdl_error_handler = nullptr;
 XIOErrorHandler sdl_io_error_handler = nullptr;
+int others[MAX_OTHER_CONNECTIONS];
+int other_count = 0;
 
 // Async-signal-safe, and calls nothing of Xlib's: it may run inside it.
 [[noreturn]] void end(const char *why) {
@@ -39,6 +46,33 @@ int on_error(Display *display, XErrorEvent *e) {
     return sdl_error_handler ? sdl_error_handler(display, e) : 0;
 }
 
+bool peer_of(int fd, sockaddr_storage &peer, socklen_t &length) {
+    struct stat status;
+    length = sizeof peer;
+    return fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode) &&
+           getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) == 0;
+}
+
+// The open descriptors, from the process's own list of them, that are
+// sockets connected where the window's connection is.
+void find_other_connections(int window_fd) {
+    other_count = 0;
+    sockaddr_storage window_peer, peer;
+    socklen_t window_length, length;
+    if (!peer_of(window_fd, window_peer, window_length)) return;
+    DIR *dir = opendir("/proc/self/fd");
+    if (!dir) return;
+    while (const dirent *entry = readdir(dir)) {
+        if (other_count == MAX_OTHER_CONNECTIONS) break;
+        char *end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end || fd == window_fd || fd == dirfd(dir)) continue;
+        if (peer_of(int(fd), peer, length) && length == window_length && !std::memcmp(&peer, &window_peer, length))
+            others[other_count++] = int(fd);
+    }
+    closedir(dir);
+}
+
 }  // namespace
 
 void watch_display(SDL_Window *window) {
@@ -49,11 +83,19 @@ void watch_display(SDL_Window *window) {
     sdl_error_handler = XSetErrorHandler(on_error);
     sdl_io_error_handler = XSetIOErrorHandler(on_io_error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for DestroyNotify
+    find_other_connections(ConnectionNumber(info.info.x11.display));
+}
+
+int other_display_connections(int fds[], int max) {
+    const int count = other_count < max ? other_count : max;
+    std::copy(others, others + count, fds);
+    return count;
 }
 
 void stop_watching_display() {
     if (!watched) return;
     watched = 0;
+    other_count = 0;
     XSetErrorHandler(sdl_error_handler);
     XSetIOErrorHandler(sdl_io_error_handler);
 }

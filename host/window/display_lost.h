@@ -21,6 +21,13 @@ void check_display_event(const SDL_Event &e);
 // server is lost. Async-signal-safe; calls nothing of Xlib's or libxcb's.
 [[noreturn]] void display_connection_lost();
 
+// The program's other connections to the window's X server, as watch_display
+// found them (SDL's own beside the window's, a presenter's): sockets with the
+// window's connection's peer. An idle one's end is seen by no one else, so
+// the window's wait watches them all for it. Returns how many, at most max.
+constexpr int MAX_OTHER_CONNECTIONS = 8;
+int other_display_connections(int fds[], int max);
+
 }  // namespace host
 
 #endif

@@ -177,9 +177,15 @@ bool SdlWindow::wait() {
         handle(e);
         return true;
     }
-    pollfd fds[] = {{display_fd_, POLLIN, 0}, {wakeup_.fd(), POLLIN, 0}};
-    while (poll(fds, 2, -1) < 0 && errno == EINTR) {
+    constexpr int OWN = 2;  // the display's and the wakeup's
+    pollfd fds[OWN + MAX_OTHER_CONNECTIONS] = {{display_fd_, POLLIN, 0}, {wakeup_.fd(), POLLIN, 0}};
+    int others[MAX_OTHER_CONNECTIONS];
+    const int count = other_display_connections(others, MAX_OTHER_CONNECTIONS);
+    for (int i = 0; i < count; ++i) fds[OWN + i] = {others[i], POLLRDHUP, 0};  // their end only
+    while (poll(fds, nfds_t(OWN + count), -1) < 0 && errno == EINTR) {
     }
+    for (int i = 0; i < count; ++i)
+        if (fds[OWN + i].revents) display_connection_lost();
     display_spoke_ = fds[0].revents != 0;  // input, or the connection's end
     return true;
 }

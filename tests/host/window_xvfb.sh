@@ -3,9 +3,9 @@
 # from the window, equals the headless runner's in the same state; losing the
 # focus releases a held key; after a flood of taps no key stays held and Esc is
 # seen; Esc, Ctrl-F9, the close button and SIGTERM end it with 18 (and the
-# sign-off), 3, 3 and 143; Esc with the sign-off unwritable (/dev/full) with
-# 255; the window destroyed, its connection or the presenter's own killed, or
-# the X server ended, with 4. All of it with the window's presenter PRESENTER
+# sign-off), 3, 3 and 143; Esc with the sign-off unwritable (/dev/full, or
+# standard output closed) with 255; the window destroyed, its connection or
+# the others killed (SDL's own, the presenter's), or the X server ended, with 4. All of it with the window's presenter PRESENTER
 # (presenter.h).
 # usage: window_xvfb.sh DUSK DUSK_HEADLESS KILL_OTHER_X_CLIENTS PRESENTER
 set -uo pipefail
@@ -17,9 +17,16 @@ use_presenter "$4"
 xvfb_session
 
 # start: a window at 1x with square pixels, so that it is the picture itself.
-start() { # [STDOUT]
-    "$dusk" --window --square-pixels --scale 1 --verbose > "${1:-$work/out}" 2> "$work/err" &
+launch() {
+    "$dusk" --window --square-pixels --scale 1 --verbose 2> "$work/err" &
     CHILD_PID=$!
+}
+start() { # [STDOUT]: a file for standard output, or - for none (closed)
+    if [[ ${1:-} == - ]]; then
+        launch >&-
+    else
+        launch > "${1:-$work/out}"
+    fi
     WID=$(timeout 10 xdotool search --sync --name "dusk tundra 1997" | head -1)
     [[ -n $WID ]] || fail "no window: $(cat "$work/err")"
     presenter_chosen "$work/err"
@@ -124,15 +131,20 @@ start
 kill -TERM "$CHILD_PID"
 ended_with 143
 
-# A sign-off that cannot be written: status 255.
+# A sign-off that cannot be written: status 255, standard output closed too
+# (no X connection takes its descriptor, to have the sign-off written into it).
 start /dev/full
+tap Escape
+ended_with 255
+start -
 tap Escape
 ended_with 255
 
 # The window destroyed by another client, its connection killed, the
-# connections beside the window's killed (the shared-memory presenter's own:
-# the menu's pulse goes on putting through it), the X server ended: status 4,
-# one line saying so, no sign-off; the server's end last.
+# connections beside the window's killed (SDL's own, idle, and the
+# shared-memory presenter's, which the menu's pulse goes on putting through),
+# the X server ended: status 4, one line saying so, no sign-off; the server's
+# end last.
 lost() { # WHAT
     ended_with 4
     sed -i 1d "$work/err"  # the --verbose line
@@ -145,11 +157,9 @@ lost "the window was destroyed"
 start
 xdotool windowkill "$WID"
 lost "connection to the X server was lost"
-if [[ $PRESENTER == x11-shm ]]; then
-    start
-    "$kill_other_x_clients" "$CHILD_PID" "$WID" > /dev/null || fail "dusk has no X connection beside its window's"
-    lost "connection to the X server was lost"
-fi
+start
+"$kill_other_x_clients" "$CHILD_PID" "$WID" > /dev/null || fail "dusk has no X connection beside its window's"
+lost "connection to the X server was lost"
 start
 kill "$XVFB_PID"
 lost "connection to the X server was lost"
