@@ -16,4 +16,4 @@ set(DUSK_SYSTEM_SOURCES
 
 add_library(dusk_system STATIC ${DUSK_SYSTEM_SOURCES})
 target_include_directories(dusk_system PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(dusk_system PUBLIC pc_emu dusk_content)
+target_link_libraries(dusk_system PUBLIC pc_emu_program dusk_content)

@@ -38,6 +38,8 @@ void wait_retrace_end(void);
 void show_menu_image(far_ref src);
 // Copies the smaller of rows and 25 rows from src to the top of the screen.
 void copy_rows(far_ref src, uint8_t rows);
+// Row `row` of a stored screen, which may lie segments past its start.
+far_ref page_row(far_ref image, uint16_t row);
 // Overwrites the attribute of count cells from (col, row) rightward. The caller
 // keeps the run inside one screen row.
 void set_attr_run(uint8_t col, uint8_t row, int16_t count, uint8_t attr);

@@ -14,6 +14,11 @@ void copy_rows(far_ref src, uint8_t rows)
     pc_video_copy(0, src, (uint16_t)(n * SCREEN_COLUMNS));
 }
 
+far_ref page_row(far_ref image, uint16_t row)
+{
+    return pc_far_add(image, (uint32_t)row * ROW_BYTES);
+}
+
 void set_attr_run(uint8_t col, uint8_t row, int16_t count, uint8_t attr)
 {
     uint16_t p = (uint16_t)(ROW_BYTES * row + 2 * col + 1);

@@ -4,19 +4,19 @@
 #include "frame/keyboard.h"
 #include "frame/run.h"
 #include "menu/menu.h"
+#include "menu/page_table.h"
 #include "pc/pc.h"
 
-static const char SIGN_OFF[] = "dusk tundra 1997\n\n";
-static const uint16_t SIGN_OFF_LENGTH = sizeof SIGN_OFF - 1;
-
-// One text-mode write; its count of characters (18, or -1) is the exit status.
+// One text-mode write of the pack's sign-off; its count of characters (18 for
+// the shipped pack's, or -1) is the exit status.
 static int sign_off(void)
 {
-    return pc_write_stdout(SIGN_OFF, SIGN_OFF_LENGTH);
+    return pc_write_stdout(pack->sign_off, pack->sign_off_length);
 }
 
 void start_afresh(void)
 {
+    pack = pc_pack();
     clear_key_down();
     forget_keyboard_hook();
     reset_menu();

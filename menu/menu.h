@@ -4,15 +4,12 @@
 
 #include <stdint.h>
 
-const uint8_t ATTR_SELECTED = 12;   // light red on black
-const uint8_t ATTR_UNSELECTED = 3;  // cyan on black
-
 // Frames to skip key handling after an action: a held key acts every 8 frames.
 const uint8_t REPEAT_FRAMES = 7;
 
 // Frames in which key handling is skipped; shared by the menu and the long-page viewer.
 extern uint8_t repeat_delay;
-// The selected page_table entry.
+// The selected label of the pack.
 extern uint8_t selection;
 
 // The key-repeat count and the pulse as a run starts them.
@@ -21,7 +18,7 @@ void reset_menu(void);
 void menu_loop(void);
 // Repaints the selected item unselected, selects n, paints it, holds keys back.
 void move_selection(uint8_t n);
-// Paints the run of the selected item in attr.
+// Paints the run of the selected label in attr.
 void paint_selection(uint8_t attr);
 
 #endif

@@ -19,32 +19,32 @@ void reset_menu(void)
 
 void paint_selection(uint8_t attr)
 {
-    const page_entry &item = page_table[selection];
-    set_attr_run(item.col, item.row, item.width, attr);
+    const pack_label &label = selected_label();
+    set_attr_run(label.col, label.row, label.width, attr);
 }
 
 void move_selection(uint8_t n)
 {
-    paint_selection(ATTR_UNSELECTED);
+    paint_selection(pack->attr_unselected);
     selection = n;
-    paint_selection(ATTR_SELECTED);
+    paint_selection(pack->attr_selected);
     repeat_delay = REPEAT_FRAMES;
 }
 
 static void test_keys(void)
 {
     if (key_held(SCAN_UP))
-        move_selection(page_table[selection].up);
+        move_selection(selected_label().up);
     if (key_held(SCAN_LEFT))
-        move_selection(page_table[selection].left);
+        move_selection(selected_label().left);
     if (key_held(SCAN_DOWN))
-        move_selection(page_table[selection].down);
+        move_selection(selected_label().down);
     if (key_held(SCAN_RIGHT) || key_held(SCAN_TAB))
-        move_selection(page_table[selection].right);
-    if ((key_held(SCAN_HOME) || key_held(SCAN_PGUP)) && selection < HOME_ENTRY)
-        move_selection(HOME_ENTRY);
-    if ((key_held(SCAN_END) || key_held(SCAN_PGDN)) && selection > END_ENTRY)
-        move_selection(END_ENTRY);
+        move_selection(selected_label().right);
+    if ((key_held(SCAN_HOME) || key_held(SCAN_PGUP)) && selection != pack->home_label)
+        move_selection(pack->home_label);
+    if ((key_held(SCAN_END) || key_held(SCAN_PGDN)) && selection != pack->end_label)
+        move_selection(pack->end_label);
     if (key_held(SCAN_ENTER))
         open_page();
 }
@@ -63,8 +63,8 @@ static void menu_frame(void)
 void menu_loop(void)
 {
     selection = 0;
-    show_menu_image(menu_image_ref());
-    paint_selection(ATTR_SELECTED);
+    show_menu_image(pack->menu_image);
+    paint_selection(pack->attr_selected);
     while (!key_held(SCAN_ESC))
         menu_frame();
     while (key_held(SCAN_ESC)) {

@@ -1,15 +1,15 @@
 #include "menu/page_table.h"
 
-#include "content/screens.h"
+#include "menu/menu.h"
 
-const page_entry page_table[PAGE_COUNT] = {
-#define PAGE(index, image, col, row, width, height, left, right, up, down, rows_stored, colour_12) \
-    {col, row, width, height, (far_ref)image, left, right, up, down},
-#include "menu/page_table.def"
-#undef PAGE
-};
+const pack_table *pack;
 
-far_ref menu_image_ref(void)
+const pack_label &selected_label(void)
 {
-    return (far_ref)menu_image;
+    return pack->labels[selection];
+}
+
+const pack_page &selected_page(void)
+{
+    return pack->pages[selected_label().page];
 }

@@ -11,10 +11,13 @@
 #include <stdint.h>
 
 // A far reference: segment in the high word, offset in the low word on the
-// real machine; a plain address on the host. Either way the system adds byte
-// counts to it, which stays inside the segment because every stored screen
-// lies whole inside one 64 KB segment at offset 0.
+// real machine; a plain address on the host. Every stored screen starts at
+// offset 0 of a segment of its own; the system reaches the rows inside one
+// through pc_far_add, since a long page may span several segments.
 typedef uintptr_t far_ref;
+
+// The pack the system runs on (pc/pack.h).
+struct pack_table;
 
 // An interrupt vector as DOS hands it over: segment in the high word, offset
 // in the low word.
@@ -44,6 +47,11 @@ void pc_video_copy(uint16_t dst, far_ref src, uint16_t cells);
 // Writes one byte of the colour text buffer at byte offset. Called by display/.
 void pc_video_write_byte(uint16_t offset, uint8_t value);
 
+// The far reference bytes on from ref, which need not lie in ref's segment.
+// On the real machine the result has an offset below 16, so that a run of
+// cells from it stays inside its segment. Called by display/ for page rows.
+far_ref pc_far_add(far_ref ref, uint32_t bytes);
+
 // Reads one byte of the BIOS data area (segment 0x40). Called by display/.
 uint8_t pc_bios_data_byte(uint16_t offset);
 
@@ -69,6 +77,11 @@ int16_t pc_write_stdout(const char *text, uint16_t length);
 // time pass. Empty on the real machine, where interrupts arrive on their own.
 // Called by the one accessor of the held-key table before every read.
 void pc_interrupt_window(void);
+
+// The pack the program runs on: on the real machine the one compiled into it;
+// on the emulated PC the one its front end gave the machine. Costs no time and
+// touches no device. Called once, at the start of the run sequence.
+const struct pack_table *pc_pack(void);
 
 // The program's entry point, provided by the system: called once by the
 // machine's start-up; its result is the exit status (its low byte reaches DOS).

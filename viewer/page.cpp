@@ -18,10 +18,10 @@ bool close_key_held(void)
     return key_held(SCAN_ENTER) || key_held(SCAN_ESC);
 }
 
-static void show_still_page(far_ref image, uint8_t height)
+static void show_still_page(far_ref image, uint16_t height)
 {
     clear_screen();
-    copy_rows(image, height);
+    copy_rows(image, (uint8_t)height);
     while (!close_key_held()) {
     }
 }
@@ -36,7 +36,7 @@ static void close_page(void)
     }
 }
 
-void show_page(far_ref image, uint8_t height)
+void show_page(far_ref image, uint16_t height)
 {
     wait_retrace();
     set_highlight_rgb(LIGHT_RED_R, LIGHT_RED_G, LIGHT_RED_B);
@@ -51,12 +51,12 @@ void open_page(void)
 {
     while (key_held(SCAN_ENTER)) {
     }
-    show_page(page_table[selection].image, page_table[selection].height);
+    show_page(selected_page().image, selected_page().height);
     set_highlight_rgb(pulse_level, 0, 0);
     wait_retrace();
     set_fine_scroll(PAN_UNSHIFTED, 0);
     set_cursor_shape(CURSOR_HIDDEN_START, CURSOR_HIDDEN_END);
-    show_menu_image(menu_image_ref());
-    paint_selection(ATTR_SELECTED);
+    show_menu_image(pack->menu_image);
+    paint_selection(pack->attr_selected);
     repeat_delay = REPEAT_FRAMES;
 }

@@ -14,14 +14,15 @@ static const uint16_t STEP_SCAN_LINES = 8;
 static const uint8_t SCROLL_DOWN = 0;
 static const uint8_t SCROLL_UP = 1;
 
-// Scan lines of the page above the top of the screen; a multiple of 8.
-static uint16_t scroll_offset;
-static uint16_t scroll_limit;
+// Scan lines of the page above the top of the screen; a multiple of 8. In 32
+// bits: a page of 65,535 rows is over a million scan lines long.
+static uint32_t scroll_offset;
+static uint32_t scroll_limit;
 static far_ref scroll_image;
 
 static void copy_from_row(uint16_t row)
 {
-    copy_rows(scroll_image + (far_ref)row * ROW_BYTES, SCREEN_ROWS);
+    copy_rows(page_row(scroll_image, row), SCREEN_ROWS);
 }
 
 // One move by 8 scan lines, inside one retrace: the register first, then the
@@ -33,21 +34,22 @@ static void scroll_step(uint8_t direction)
         scroll_offset += STEP_SCAN_LINES;
     else
         scroll_offset -= STEP_SCAN_LINES;
-    set_fine_scroll(PAN_UNSHIFTED, scroll_offset);
-    bool whole_row = scroll_offset % SCAN_LINES_PER_ROW == 0;
+    uint16_t row_scan = (uint16_t)(scroll_offset % SCAN_LINES_PER_ROW);
+    set_fine_scroll(PAN_UNSHIFTED, row_scan);
+    bool whole_row = row_scan == 0;
     if (direction == SCROLL_DOWN ? whole_row : !whole_row)
-        copy_from_row(scroll_offset / SCAN_LINES_PER_ROW);
+        copy_from_row((uint16_t)(scroll_offset / SCAN_LINES_PER_ROW));
     wait_retrace_end();
 }
 
-static void jump_up_to(uint16_t target)
+static void jump_up_to(uint32_t target)
 {
     while (scroll_offset > target)
         scroll_step(SCROLL_UP);
     repeat_delay = REPEAT_FRAMES;
 }
 
-static void jump_down_to(uint16_t target)
+static void jump_down_to(uint32_t target)
 {
     while (scroll_offset < target)
         scroll_step(SCROLL_DOWN);
@@ -67,7 +69,7 @@ static void test_scroll_keys(void)
     if (key_held(SCAN_PGUP) && scroll_offset > 0)
         jump_up_to(scroll_offset > SCREEN_SCAN_LINES ? scroll_offset - SCREEN_SCAN_LINES : 0);
     if (key_held(SCAN_PGDN) && scroll_offset < scroll_limit) {
-        uint16_t target = scroll_offset + SCREEN_SCAN_LINES;
+        uint32_t target = scroll_offset + SCREEN_SCAN_LINES;
         jump_down_to(target < scroll_limit ? target : scroll_limit);
     }
     if (key_held(SCAN_HOME) && scroll_offset > 0)
@@ -86,14 +88,14 @@ static void scroll_pass(void)
     test_scroll_keys();
 }
 
-void scroll_page(far_ref image, uint8_t height)
+void scroll_page(far_ref image, uint16_t height)
 {
     clear_screen();
     wait_retrace();
     copy_rows(image, SCREEN_ROWS);
     scroll_image = image;
     scroll_offset = 0;
-    scroll_limit = (uint16_t)(height * SCAN_LINES_PER_ROW - SCREEN_SCAN_LINES);
+    scroll_limit = (uint32_t)height * SCAN_LINES_PER_ROW - SCREEN_SCAN_LINES;
     while (!close_key_held())
         scroll_pass();
 }

@@ -11,9 +11,9 @@
 // page, then puts the menu back as the menu expects it.
 void open_page(void);
 // Shows a page of height rows until Enter or Esc, and returns once both are up.
-void show_page(far_ref image, uint8_t height);
+void show_page(far_ref image, uint16_t height);
 // The long-page branch of show_page: scrolls until Enter or Esc is held.
-void scroll_page(far_ref image, uint8_t height);
+void scroll_page(far_ref image, uint16_t height);
 // Enter, then Esc, read afresh: either one closes a page.
 bool close_key_held(void);
 

@@ -22,7 +22,8 @@ endfunction()
 #             SCREENS <symbol> <raw image> ... [DEPENDS <targets>])
 # Links <name>.elf; the target's DOS_ELF property names it. Each screen goes
 # whole into a paragraph-aligned section of its own; its symbol is the far
-# reference to it.
+# reference to it. A screen may be longer than a segment: its rows are
+# reached by segment arithmetic (pc_far_add).
 function(add_dos_elf name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "OBJECTS;SCREENS;DEPENDS")
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name})
@@ -43,8 +44,7 @@ function(add_dos_elf name)
     list(APPEND screen_objects ${object})
     string(APPEND sections
       "  ${section} ALIGN(16) : { KEEP(*(${section})) }\n"
-      "  ${symbol} = ABSOLUTE(ADDR(${section}) << 12);\n"
-      "  ASSERT(SIZEOF(${section}) <= 0x10000, \"${symbol} does not fit in one segment\")\n")
+      "  ${symbol} = ABSOLUTE(ADDR(${section}) << 12);\n")
   endwhile()
   set(DOS_SCREEN_SECTIONS "${sections}")
   set(script ${work}/${name}.ld)

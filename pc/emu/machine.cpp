@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 #include "bios_video.h"
 #include "machine_state.h"
@@ -38,6 +40,11 @@ Machine::State &running_machine() { return *current; }
 
 Machine::Machine(const StartState &start, FrontEnd &front_end) : state_(new State(front_end)) {
     State &s = *state_;
+    if (start.pack) {
+        const std::string fault = pack_fault(*start.pack);
+        if (!fault.empty()) throw std::invalid_argument("the pack " + fault);
+        s.pack = start.pack;
+    }
     vga_init(s.vga);
     pic_init(s.pic);
     kbc_init(s.kbc);
@@ -47,6 +54,8 @@ Machine::Machine(const StartState &start, FrontEnd &front_end) : state_(new Stat
     apply_start(s, start);
     s.log.reserve(LOG_RESERVE);
 }
+
+const pack_table *running_pack() { return current ? current->pack : nullptr; }
 
 Machine::~Machine() {
     if (current == state_.get()) current = nullptr;

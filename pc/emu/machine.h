@@ -18,7 +18,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
+
+struct pack_table;
 
 namespace emu {
 
@@ -61,7 +64,18 @@ struct StartState {
     int cursor_attr = -1;             // 0-255: the attribute of the cell under the cursor
     std::vector<uint8_t> type_ahead;  // ASCII characters already in the BIOS keyboard buffer
     bool stdout_fails = false;        // every write to standard output fails
+    // The pack pc_pack answers (pc/pack.h), kept by the front end for the
+    // machine's life; none: the one compiled into the program. The machine
+    // refuses one that breaks a rule of pack_fault (std::invalid_argument).
+    const pack_table *pack = nullptr;
 };
+
+// What is wrong with a pack: "" when the system can run on it. Every index in
+// range, every run on the screen, every image there, the sign-off short.
+std::string pack_fault(const pack_table &pack);
+
+// The pack of the machine being run, as its start state gave it.
+const pack_table *running_pack();
 
 // Who the machine calls back. A front end implements it; the headless runner too.
 class FrontEnd {

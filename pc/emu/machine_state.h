@@ -74,6 +74,7 @@ struct Machine::State {
     BiosKeyboard bios_keyboard;
     uint8_t bda[BIOS_DATA_BYTES] = {};
     Frame frame;
+    const pack_table *pack = nullptr;  // the front end's, or none
 
     uint64_t now = 0;
     uint64_t next_frame_at = 0;

@@ -16,9 +16,17 @@ std::string strip_suffix(const std::string &symbol)
 const std::vector<PageInfo> &pages()
 {
     static const std::vector<PageInfo> table = {
-#define PAGE(index, image, col, row, width, height, left, right, up, down, rows_stored, colour_12) \
+#define PACK_MENU(image, rows_stored)
+#define PACK_HIGHLIGHT(selected, unselected)
+#define PACK_HOME_END(home, end)
+#define PACK_SIGN_OFF(text)
+#define PAGE(index, image, col, row, width, height, left, right, up, down, rows_stored, colour_12, fast) \
     {index, strip_suffix(#image), col, row, width, height, rows_stored, colour_12},
 #include "menu/page_table.def"
+#undef PACK_MENU
+#undef PACK_HIGHLIGHT
+#undef PACK_HOME_END
+#undef PACK_SIGN_OFF
 #undef PAGE
     };
     return table;

@@ -7,9 +7,20 @@
 
 namespace content {
 
-constexpr int MENU_ROWS_STORED = 26;
+// The menu's rows stored and the attribute the menu leaves an item in, as the
+// pack's description gives them.
+#define PACK_MENU(image, rows_stored) constexpr int MENU_ROWS_STORED = rows_stored;
+#define PACK_HIGHLIGHT(selected, unselected) constexpr int LABEL_ATTRIBUTE = unselected;
+#define PACK_HOME_END(home, end)
+#define PACK_SIGN_OFF(text)
+#define PAGE(index, image, col, row, width, height, left, right, up, down, rows_stored, colour_12, fast)
+#include "menu/page_table.def"
+#undef PACK_MENU
+#undef PACK_HIGHLIGHT
+#undef PACK_HOME_END
+#undef PACK_SIGN_OFF
+#undef PAGE
 constexpr int MENU_ROWS_SHOWN = 25;
-constexpr int LABEL_ATTRIBUTE = 3;   // the attribute the menu leaves an item in
 constexpr int HIGHLIGHT_COLOUR = 12; // the foreground colour the highlight pulse drives
 constexpr const char *MENU_NAME = "menu";
 

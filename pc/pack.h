@@ -1,0 +1,59 @@
+// The pack the system runs on: the menu, its labels with their runs and links,
+// the pages behind them and the sign-off. Plain constant data with no heap:
+// a build step writes one as a table compiled into the program (the DOS
+// build's images lie in segments of their own and are named by far
+// references), and a front end of the emulated PC may fill one at run time.
+// The machine hands it to the system (pc_pack).
+#ifndef PC_PACK_H
+#define PC_PACK_H
+
+#include <stdint.h>
+
+#include "pc/pc.h"
+
+// The menu shows the whole screen: 25 rows of 80 cells.
+const uint16_t PACK_MENU_ROWS_SHOWN = 25;
+const uint16_t PACK_MAX_LABELS = 255;
+const uint16_t PACK_MAX_PAGES = 255;
+// The sign-off's count of characters is the exit status, so it stays below
+// 255, the status of a failed write.
+const uint16_t PACK_MAX_SIGN_OFF = 254;
+
+// One selectable item of the menu.
+struct pack_label {
+    uint8_t col;    // first cell of the label's run on the menu
+    uint8_t row;    // screen row of the run, 0 to 24
+    uint8_t width;  // cells in the run; col + width is at most 80
+    uint8_t page;   // the page it opens
+    uint8_t left;   // labels that the direction keys select; a direction
+    uint8_t right;  // without a neighbour leads to the label itself
+    uint8_t up;
+    uint8_t down;
+};
+
+struct pack_page {
+    far_ref image;         // a screen_image of height rows
+    uint16_t height;       // 1 to 65,535
+    uint8_t fast_glides;   // 1: long glides may go faster than a step a frame
+};
+
+struct pack_table {
+    far_ref menu_image;             // rows_stored rows; the first 25 are shown
+    uint16_t menu_rows_stored;      // at least 25
+    uint8_t attr_selected;          // the highlight's two attributes
+    uint8_t attr_unselected;
+    uint16_t label_count;           // 1 to 255
+    const pack_label *labels;
+    uint8_t home_label;             // what Home and PgUp select
+    uint8_t end_label;              // what End and PgDn select
+    uint16_t page_count;            // 1 to 255
+    const pack_page *pages;
+    const char *sign_off;           // written to standard output at the end
+    uint16_t sign_off_length;       // characters, at most PACK_MAX_SIGN_OFF
+};
+
+// The pack compiled into the program: pc_pack's answer on the real machine,
+// and on the emulated PC when the front end gave no other.
+extern const pack_table compiled_pack;
+
+#endif
