@@ -11,8 +11,11 @@ constexpr int EXIT_RUN_ENDED = 124; // the run ended (script end, frame limit, r
 
 }  // namespace host
 
-// Parses the options and the key script, runs entry on the emulated PC and
-// returns the exit status (see --help).
-int headless_main(int argc, char **argv, int (*entry)());
+struct pack_table;
+
+// Parses the options and the key script, runs entry on the emulated PC with
+// the pack given (none: the one compiled into the program) and returns the
+// exit status (see --help).
+int headless_main(int argc, char **argv, int (*entry)(), const pack_table *pack = nullptr);
 
 #endif

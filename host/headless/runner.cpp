@@ -298,7 +298,7 @@ int run(const Options &options, const Script &script, int (*entry)()) {
 }  // namespace
 }  // namespace host
 
-int headless_main(int argc, char **argv, int (*entry)()) {
+int headless_main(int argc, char **argv, int (*entry)(), const pack_table *pack) {
     host::Options options;
     std::string error;
     if (!host::parse_options(argc, argv, options, error)) return host::refuse(error + " (see --help)");
@@ -316,6 +316,7 @@ int headless_main(int argc, char **argv, int (*entry)()) {
     }
     host::Script script;
     if (!host::read_script(options.script_path, script, error)) return host::refuse(error);
+    script.start.pack = pack;
     if (!options.pictures.empty() && !emu::load_font()) return host::EXIT_REFUSED;
     return host::run(options, script, entry);
 }
