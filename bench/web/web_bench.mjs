@@ -20,7 +20,7 @@ import { launch, openViewer, serve, sleep } from "../../tests/web/browser.mjs";
 const site = process.argv[2];
 const seconds = Number(process.argv[3] || 10);
 const presses = Number(process.argv[4] || 40);
-const PAGE_FILES = ["index.html", "page.css", "page.js", "worker.js", "dusk.js", "dusk.wasm", "icon.png"];
+const PAGE_FILES = ["index.html", "page.css", "page_constants.js", "page.js", "worker.js", "dusk.js", "dusk.wasm", "icon.png"];
 const VIEWPORT = { width: 1280, height: 860 };  // the picture 1109x832 at 4:3 above the footer
 const FRAME_HZ = 70.086;
 const FRAME_MS = 1000 / FRAME_HZ;

@@ -9,9 +9,7 @@ const duskPage = (() => {
   const WIDTH = 720, HEIGHT = 400;          // the picture, in pixels
   const MONITOR_ASPECT = 4 / 3;             // a VGA monitor's picture
   const MAX_PRESCALE = 6;                   // the integer upscale's limit
-  const BAND_LINES = 16;                    // picture lines of each canvas
-  // The events web_main.cpp reads, and its bit for Ctrl held.
-  const KEY_DOWN = 1, KEY_UP = 2, FOCUS_LOST = 3, SWITCH_OFF = 4, CTRL_HELD = 8;
+  // BAND_LINES and the events' kinds are page_constants.js's.
   // Keys the program reads, whose own meaning in the browser is suppressed.
   const PROGRAM_KEYS = new Set([
     "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "PageUp", "PageDown", "Home", "End",

@@ -10,21 +10,20 @@
 #include "host/keys/held_keys.h"
 #include "host/run/power_key.h"
 #include "host/run/session.h"
+#include "page_constants.h"
 #include "pc/emu/picture.h"
 
 namespace host {
 
 namespace {
 
-// What page.js's nextEvent hands over, one at a time.
-enum PageEvent { NO_EVENT = 0, KEY_DOWN = 1, KEY_UP = 2, FOCUS_LOST = 3, SWITCH_OFF = 4 };
 constexpr int MAX_CODE = 32;  // KeyboardEvent.code, with room to spare
-constexpr int CTRL_HELD = 8;  // bit of the event kind: Ctrl was down
 
 // Lines first to last - 1, columns left to right - 1 of the picture changed.
 EM_JS(void, page_frame, (const uint32_t *pixels, int first, int last, int left, int right, double number), {
     Module.page.frame(HEAPU8, pixels, first, last, left, right, number);
 });
+// The page's next event (page_constants.h), one at a time.
 EM_JS(int, page_next_event, (char *code, int size), {
     const e = Module.page.nextEvent();
     if (!e) return 0;

@@ -6,8 +6,8 @@
 // browser saves a point or two of a core (bench/web).
 "use strict";
 
+importScripts("page_constants.js");  // BAND_LINES, the events' kinds
 const WIDTH = 720, HEIGHT = 400;        // the picture, in pixels
-const BAND_LINES = 16;                  // picture lines of each canvas
 const KEY_BYTES_MS = 5;                 // a key's bytes reach the program within this
 
 // What tests and benchmarks read, through page.js.
