@@ -312,6 +312,30 @@ TEST(KeyFeed, AnAutorepeatingKeyIsHeldUntilTheRepeatsStop) {
     EXPECT_LE(feed.next_release(), taps.back() + GAP + KeyFeed::REPEAT_MARGIN + MS) << "stops promptly";
 }
 
+// The same key again at most 100 ms after the last is a repeat, held for the
+// gap and the margin; a dot later it is a tap, released after two looks.
+TEST(KeyFeed, TheSameKeyAgainWithin100MsIsARepeat) {
+    struct Case {
+        uint64_t gap;
+        bool repeat;
+    };
+    const Case cases[] = {{40 * MS, true}, {100 * MS, true}, {100 * MS + 1, false}, {150 * MS, false}};
+    for (const Case &c : cases) {
+        KeyFeed feed;
+        Bytes bytes;
+        feed.event({TAP, k("grey-down")}, 0, bytes);
+        feed.delivered(0);
+        feed.release_due(c.gap, bytes);
+        feed.event({TAP, k("grey-down")}, c.gap, bytes);
+        feed.delivered(c.gap);
+        if (c.repeat) {
+            EXPECT_EQ(feed.next_release(), c.gap + c.gap + KeyFeed::REPEAT_MARGIN) << c.gap / MS << " ms";
+        } else {
+            EXPECT_LT(feed.next_release(), c.gap + 3 * FRAME) << c.gap << " dots";
+        }
+    }
+}
+
 // A second tap of the same key later than any autorepeat is a tap again.
 TEST(KeyFeed, TapsSlowerThanAnyAutorepeatAreTaps) {
     KeyFeed feed;

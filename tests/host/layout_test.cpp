@@ -31,6 +31,9 @@ TEST(Layout, PictureRectangles) {
         {1066, 800, false, {0, 0, 1066, 800}, false},    // 4:3
         {1920, 1080, false, {240, 0, 1440, 1080}, false},
         {1366, 768, false, {171, 0, 1024, 768}, false},
+        {1367, 768, false, {171, 0, 1024, 768}, false},  // odd: the spare column on the right
+        {921, 691, false, {0, 0, 921, 691}, false},      // the default window on 1366x768
+        {721, 400, true, {0, 0, 720, 400}, true},        // a pixel wider: still pixel for pixel
         {640, 480, false, {0, 0, 640, 480}, false},
         {400, 600, false, {0, 150, 400, 300}, false},    // narrow: width decides
         {0, 0, false, {0, 0, 0, 0}, false},
@@ -45,7 +48,7 @@ TEST(Layout, PictureRectangles) {
 
 // The borders and the picture cover the window, each of its pixels once.
 TEST(Layout, BordersAndPictureTileTheWindow) {
-    const int sizes[][2] = {{1066, 800}, {1920, 1080}, {400, 600}, {720, 400}};
+    const int sizes[][2] = {{1066, 800}, {1920, 1080}, {400, 600}, {720, 400}, {1367, 768}, {921, 691}, {1001, 501}};
     for (const auto &size : sizes) {
         const int w = size[0], h = size[1];
         std::vector<int> covered(size_t(w) * size_t(h), 0);
