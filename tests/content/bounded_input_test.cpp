@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/scratch_folder.h"
+
 extern char **environ;
 
 namespace {
@@ -22,20 +24,13 @@ constexpr long MAX_PEAK_KB = 200 * 1024;
 constexpr double MAX_CPU_SECONDS = 20;
 constexpr size_t MAX_ERROR_LINES = 52;  // 50 faults, the count of the rest, and a summary
 
-// Per process: ctest runs this binary's tests side by side.
-std::string temp_path(const std::string &name) {
-    return ::testing::TempDir() + "bounded_" + std::to_string(getpid()) + "_" + name;
-}
-
 // A file of `size` bytes repeating `pattern`.
-std::string make_file(const std::string &name, const std::string &pattern, size_t size) {
-    const std::string path = temp_path(name);
+void make_file(const std::string &path, const std::string &pattern, size_t size) {
     std::ofstream out(path, std::ios::binary);
     std::string block;
     while (block.size() < (1 << 16)) block += pattern;
     for (size_t written = 0; written < size; written += block.size())
         out.write(block.data(), std::streamsize(std::min(block.size(), size - written)));
-    return path;
 }
 
 struct Outcome {
@@ -48,7 +43,8 @@ struct Outcome {
 // Runs a command with its standard error into a file; its peak memory and CPU
 // time from the kernel's accounting of that child and the children it waited for.
 Outcome run(const std::vector<std::string> &args) {
-    const std::string errors = temp_path("stderr.txt");
+    const ScratchFolder scratch;
+    const std::string errors = scratch.path("stderr.txt");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -78,7 +74,8 @@ struct Case {
 };
 
 TEST(LargeInput, IsRefusedInBoundedTimeMemoryAndOutput) {
-    const std::string out = temp_path("out");
+    const ScratchFolder scratch;
+    const std::string input = scratch.path("input"), out = scratch.path("out");
     const Case cases[] = {
         {"100 MB of x lines", {CONTENT_COMPILER, "IN"}, "x\n", LARGE_INPUT},
         {"a 100 MB row of 0xFF", {CONTENT_COMPILER, "IN"}, "\xff", LARGE_INPUT},
@@ -90,7 +87,7 @@ TEST(LargeInput, IsRefusedInBoundedTimeMemoryAndOutput) {
         {"a 100 MB BIN", {SCREEN_TOOL, "import-bin", "IN", out, "--width", "80"}, "\xff", LARGE_INPUT},
     };
     for (const Case &c : cases) {
-        const std::string input = make_file("input", c.pattern, c.size);
+        make_file(input, c.pattern, c.size);
         std::vector<std::string> args = c.args;
         for (std::string &arg : args)
             if (arg == "IN") arg = input;

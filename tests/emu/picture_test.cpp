@@ -13,6 +13,7 @@
 #include "pc/emu/bios_video.h"
 #include "pc/emu/font.h"
 #include "pc/emu/vga.h"
+#include "tests/scratch_folder.h"
 
 namespace emu {
 namespace {
@@ -204,7 +205,8 @@ TEST_F(PictureTest, BlinkingCharactersHideTheirForeground) {
 TEST_F(PictureTest, PngRoundTrip) {
     put(0, 0, 0xDB, 0x0C);
     const Picture &p = draw();
-    std::string path = ::testing::TempDir() + "picture_test.png";
+    ScratchFolder scratch;
+    std::string path = scratch.path("picture.png");
     ASSERT_TRUE(write_png(p, path));
     png_image image{};
     image.version = PNG_IMAGE_VERSION;

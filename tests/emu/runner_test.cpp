@@ -15,18 +15,11 @@
 #include <vector>
 
 #include "test_programs.h"
+#include "tests/scratch_folder.h"
 
 namespace {
 
 using namespace test_programs;
-
-std::string temp_path(const std::string &name) { return ::testing::TempDir() + "runner_" + name; }
-
-std::string write_file(const std::string &name, const std::string &text) {
-    std::string path = temp_path(name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-}
 
 std::string read_file(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
@@ -50,6 +43,21 @@ int run_runner(std::vector<std::string> args, int (*entry)()) {
     return headless_main(int(args.size()), argv.data(), entry);
 }
 
+// Each test writes its files into a folder of its own.
+class Runner : public ::testing::Test {
+protected:
+    std::string temp_path(const std::string &name) const { return scratch_.path(name); }
+    std::string write_file(const std::string &name, const std::string &text) const {
+        std::string path = temp_path(name);
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    const std::string &folder() const { return scratch_.folder(); }
+
+private:
+    ScratchFolder scratch_;
+};
+
 // The script of a run without keys.
 const std::string NO_KEYS = "/dev/null";
 
@@ -59,7 +67,7 @@ int marks_it_ran() {
     return 0;
 }
 
-TEST(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
+TEST_F(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
     struct Case { std::string script; const char *reason; } cases[] = {
         {"5 press nosuchkey\n", ":1: unknown key 'nosuchkey'"},
         {"# keys\n5 press a\n3 release a\n", ":3: frame 3 comes after frame 5"},
@@ -95,12 +103,12 @@ TEST(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
         EXPECT_NE(err.find(path + c.reason), std::string::npos) << err;
     }
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(run_runner({::testing::TempDir()}, marks_it_ran), host::EXIT_REFUSED);
+    EXPECT_EQ(run_runner({folder()}, marks_it_ran), host::EXIT_REFUSED);
     EXPECT_NE(::testing::internal::GetCapturedStderr().find(": is a folder, not a key script"), std::string::npos);
     EXPECT_FALSE(ran);
 }
 
-TEST(Runner, WithoutAScriptGivesItsUsage) {
+TEST_F(Runner, WithoutAScriptGivesItsUsage) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_runner({}, marks_it_ran), host::EXIT_REFUSED);
     EXPECT_EQ(run_runner({"--frames", "10"}, marks_it_ran), host::EXIT_REFUSED);
@@ -116,7 +124,7 @@ TEST(Runner, WithoutAScriptGivesItsUsage) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), std::string("dusk-headless ") + DUSK_VERSION + "\n");
 }
 
-TEST(Runner, RefusesBadOptions) {
+TEST_F(Runner, RefusesBadOptions) {
     for (std::vector<std::string> args : std::vector<std::vector<std::string>>{
              {"--frames", "ten"}, {"--frames", "99999999999999999999999"}, {"--png", "12"},
              {"--png", "99999999999999999999999:x.png"}, {"--bogus"}, {"--trace"}, {temp_path("missing.keys")}}) {
@@ -128,7 +136,7 @@ TEST(Runner, RefusesBadOptions) {
     }
 }
 
-TEST(Runner, HelpDocumentsTheFormats) {
+TEST_F(Runner, HelpDocumentsTheFormats) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(run_runner({"--help"}, marks_it_ran), 0);
     std::string help = ::testing::internal::GetCapturedStdout();
@@ -148,7 +156,7 @@ int paints_until_esc() {
     return 7;
 }
 
-TEST(Runner, TraceHasALineAFrameAndTheTextWhenItChanged) {
+TEST_F(Runner, TraceHasALineAFrameAndTheTextWhenItChanged) {
     std::string script = write_file("trace.keys", "start cursor 1 2\n1 press grey-up\n6 press esc\n");
     std::string trace = temp_path("trace.txt");
     EXPECT_EQ(run_runner({script, "--trace", trace}, paints_until_esc), 7);
@@ -189,7 +197,7 @@ int scrolls_hides_the_cursor_and_blanks() {
     return 0;
 }
 
-TEST(Runner, TraceFieldsFollowTheRegisters) {
+TEST_F(Runner, TraceFieldsFollowTheRegisters) {
     std::string trace = temp_path("fields.txt");
     run_runner({NO_KEYS, "--trace", trace}, scrolls_hides_the_cursor_and_blanks);
     std::vector<std::string> frames;
@@ -201,7 +209,7 @@ TEST(Runner, TraceFieldsFollowTheRegisters) {
     EXPECT_EQ(frames[2], "frame 2 dac60=63,21,21 prs=8 pan=0 cursor=07-00@0 display=off");
 }
 
-TEST(Runner, SameScriptSameTrace) {
+TEST_F(Runner, SameScriptSameTrace) {
     std::string script = write_file("again.keys", "3 press a\n4 release a\n9 press esc\n");
     std::string first = temp_path("first.txt"), second = temp_path("second.txt");
     run_runner({script, "--trace", first}, paints_until_esc);
@@ -212,7 +220,7 @@ TEST(Runner, SameScriptSameTrace) {
 
 int signs_off() { return pc_write_stdout("dusk tundra 1997\n\n", 18); }
 
-TEST(Runner, StandardOutputBytesAndExitStatus) {
+TEST_F(Runner, StandardOutputBytesAndExitStatus) {
     std::string out = temp_path("stdout.bin");
     EXPECT_EQ(run_runner({NO_KEYS, "--stdout", out}, signs_off), 18);
     EXPECT_EQ(read_file(out), "dusk tundra 1997\r\n\r\n");
@@ -228,7 +236,7 @@ int forever() {
     for (;;) wait_retrace();
 }
 
-TEST(Runner, RunsThatNeverExitEndAtTheLimitOrTheScriptsEnd) {
+TEST_F(Runner, RunsThatNeverExitEndAtTheLimitOrTheScriptsEnd) {
     std::string trace = temp_path("limit.txt");
     EXPECT_EQ(run_runner({NO_KEYS, "--frames", "10", "--trace", trace}, forever), host::EXIT_RUN_ENDED);
     std::vector<std::string> lines = lines_of(read_file(trace));
@@ -245,16 +253,15 @@ int reads_the_attr_under_the_cursor() {
     return regs.ax >> 8;
 }
 
-TEST(Runner, StartLinesSetTheScreen) {
+TEST_F(Runner, StartLinesSetTheScreen) {
     std::string script = write_file("start.keys", "start cursor 12 40\nstart attr 9f\n");
     EXPECT_EQ(run_runner({script}, reads_the_attr_under_the_cursor), 0x9F);
     script = write_file("text.keys", "start text 3 1 4e hello   # a comment\nstart cursor 3 5\n");
     EXPECT_EQ(run_runner({script}, reads_the_attr_under_the_cursor), 0x4E);
 }
 
-TEST(Runner, PicturesOfChosenFrames) {
+TEST_F(Runner, PicturesOfChosenFrames) {
     std::string png = temp_path("frame2.png");
-    std::remove(png.c_str());
     EXPECT_EQ(run_runner({NO_KEYS, "--frames", "5", "--png", "2:" + png}, forever), host::EXIT_RUN_ENDED);
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -287,10 +294,9 @@ int run_with_stdout_on(const char *path, std::vector<std::string> args, int (*en
 
 bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 
-TEST(Runner, AFailedRunLeavesNoOutputs) {
+TEST_F(Runner, AFailedRunLeavesNoOutputs) {
     const std::string trace = write_file("failed_trace.txt", "old");
     const std::string out = temp_path("failed_stdout.bin"), log = temp_path("failed.log"), png = temp_path("failed.png");
-    for (const std::string &path : {out, log, png}) std::remove(path.c_str());
     const std::vector<std::string> outputs = {"--trace", trace, "--stdout", out, "--log", log, "--png", "1:" + png};
     struct Case { const char *what; std::vector<std::string> args; const char *reason; } cases[] = {
         {"a frame never reached", {"--png", "9:" + png}, "frame 9 was never shown"},
@@ -306,18 +312,14 @@ TEST(Runner, AFailedRunLeavesNoOutputs) {
         EXPECT_EQ(read_file(trace), "old") << c.what;
         for (const std::string &path : {out, log, png}) EXPECT_FALSE(exists(path)) << c.what << ": " << path;
     }
-    // Only this test's own: other tests, run at the same time, write beside it.
     std::vector<std::string> left;
-    for (const auto &entry : std::filesystem::directory_iterator(::testing::TempDir())) {
-        const std::string name = entry.path().filename().string();
-        if (name.rfind("runner_failed", 0) == 0 && name.find(".tmp") != std::string::npos) left.push_back(entry.path());
-    }
+    for (const auto &entry : std::filesystem::directory_iterator(folder()))
+        if (entry.path() != trace) left.push_back(entry.path());
     EXPECT_TRUE(left.empty()) << left.front();
 }
 
-TEST(Runner, OutputsOverSymlinksAndDevices) {
+TEST_F(Runner, OutputsOverSymlinksAndDevices) {
     const std::string target = write_file("target.txt", "old"), link = temp_path("link.txt");
-    std::remove(link.c_str());
     ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
     EXPECT_EQ(run_runner({NO_KEYS, "--trace", link, "--stdout", "/dev/null"}, signs_off), 18);
     EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the symlink was replaced";
@@ -334,7 +336,7 @@ int writes_a_block_and_ends() {
     return 5;
 }
 
-TEST(Runner, APictureAfterTheProgramsEndShowsTheScreenItLeft) {
+TEST_F(Runner, APictureAfterTheProgramsEndShowsTheScreenItLeft) {
     std::string png = temp_path("after_end.png"), trace = temp_path("after_end.txt");
     EXPECT_EQ(run_runner({NO_KEYS, "--png", "30:" + png, "--trace", trace}, writes_a_block_and_ends), 5);
     png_image image{};
@@ -347,7 +349,7 @@ TEST(Runner, APictureAfterTheProgramsEndShowsTheScreenItLeft) {
     EXPECT_EQ(lines_of(read_file(trace)).back(), "exit 5");
 }
 
-TEST(Runner, AccessLog) {
+TEST_F(Runner, AccessLog) {
     std::string log = temp_path("access.log");
     run_runner({NO_KEYS, "--frames", "2", "--log", log}, forever);
     std::string text = read_file(log);

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -12,6 +11,7 @@
 
 #include "host/run/screenshot.h"
 #include "pc/emu/picture.h"
+#include "tests/scratch_folder.h"
 
 namespace host {
 namespace {
@@ -23,16 +23,12 @@ protected:
     void SetUp() override {
         setenv("TZ", "UTC", 1);
         tzset();
-        char pattern[] = "/tmp/dusk-screenshot-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = scratch_.folder();
         ASSERT_EQ(getcwd(old_, sizeof old_), old_);
         ASSERT_EQ(chdir(dir_.c_str()), 0);
     }
-    void TearDown() override {
-        ASSERT_EQ(chdir(old_), 0);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { ASSERT_EQ(chdir(old_), 0); }
+    ScratchFolder scratch_;
     std::string dir_;
     char old_[4096];
 };
