@@ -36,14 +36,14 @@ static void close_page(void)
     }
 }
 
-void show_page(far_ref image, uint16_t height)
+void show_page(far_ref image, uint16_t height, uint8_t fast_glides)
 {
     wait_retrace();
     set_highlight_rgb(LIGHT_RED_R, LIGHT_RED_G, LIGHT_RED_B);
     if (height <= SCREEN_ROWS)
         show_still_page(image, height);
     else
-        scroll_page(image, height);
+        scroll_page(image, height, fast_glides);
     close_page();
 }
 
@@ -51,7 +51,8 @@ void open_page(void)
 {
     while (key_held(SCAN_ENTER)) {
     }
-    show_page(selected_page().image, selected_page().height);
+    const pack_page &page = selected_page();
+    show_page(page.image, page.height, page.fast_glides);
     set_highlight_rgb(pulse_level, 0, 0);
     wait_retrace();
     set_fine_scroll(PAN_UNSHIFTED, 0);

@@ -10,10 +10,11 @@
 // Run by the menu's Enter test: waits for Enter's release, shows the selected
 // page, then puts the menu back as the menu expects it.
 void open_page(void);
-// Shows a page of height rows until Enter or Esc, and returns once both are up.
-void show_page(far_ref image, uint16_t height);
+// Shows a page of height rows until Enter or Esc, and returns once both are
+// up. fast_glides: long glides may go faster than a step a frame.
+void show_page(far_ref image, uint16_t height, uint8_t fast_glides = 0);
 // The long-page branch of show_page: scrolls until Enter or Esc is held.
-void scroll_page(far_ref image, uint16_t height);
+void scroll_page(far_ref image, uint16_t height, uint8_t fast_glides);
 // Enter, then Esc, read afresh: either one closes a page.
 bool close_key_held(void);
 

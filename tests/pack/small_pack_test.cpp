@@ -3,8 +3,10 @@
 // time with a page far longer than any of the shipped pack's.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/pack/small_pack.h"
@@ -128,14 +130,14 @@ struct RunTimePack {
     pack_page page_entry{};
     pack_table table{};
 
-    explicit RunTimePack(int rows) : page(size_t(rows) * ROW_BYTES)
+    RunTimePack(int rows, uint8_t fast_glides) : page(size_t(rows) * ROW_BYTES)
     {
         for (int r = 0; r < rows; r++) {
             char text[16];
             std::snprintf(text, sizeof text, "row %05d", r);
             for (int i = 0; text[i]; i++) page[r * ROW_BYTES + i * 2] = uint8_t(text[i]), page[r * ROW_BYTES + i * 2 + 1] = 0x07;
         }
-        page_entry = {far_ref(page.data()), uint16_t(rows), 0};
+        page_entry = {far_ref(page.data()), uint16_t(rows), fast_glides};
         table = {far_ref(menu.data()), SCREEN_ROWS, 0x0C, 0x03, 1, &label, 0, 0, 1, &page_entry, "bye\n", 4};
     }
 };
@@ -143,7 +145,7 @@ struct RunTimePack {
 TEST(RunTimePack, APageOfFiveThousandRowsGlidesToItsFootAndBack)
 {
     constexpr int ROWS = 5000;
-    RunTimePack made(ROWS);
+    RunTimePack made(ROWS, 0);
     Pc pc(with_pack(&made.table));
     pc.frame_limit = 30000;
     pc.keep_shots = false;
@@ -158,6 +160,43 @@ TEST(RunTimePack, APageOfFiveThousandRowsGlidesToItsFootAndBack)
     ASSERT_EQ(pc.run(), 4);
     EXPECT_EQ(top_at_foot, ROWS - SCREEN_ROWS);
     EXPECT_EQ(top_after_home, 0);
+}
+
+// The scan lines above the screen's top that a frame of a run-time pack's
+// page shows: its top row's number, and the preset row scan.
+int offset_shown(const Shot &shot)
+{
+    return std::stoi(row_text(shot, 0, 4, 5)) * 16 + shot.row_scan;
+}
+
+// A page that allows fast glides: End and Home on 2,000 rows take under 2 s,
+// moving whole rows a frame, more and more, and only the screen before the
+// target a step of 8 scan lines a frame; PgDn, a glide of one screen, is as
+// slow as on any page.
+TEST(RunTimePack, LongGlidesGoFasterOnAPageThatAllowsIt)
+{
+    constexpr int ROWS = 2000, FOOT = (ROWS - SCREEN_ROWS) * 16;
+    constexpr uint64_t TWO_SECONDS = 140, LAST_SCREEN = 400 / 8;
+    RunTimePack made(ROWS, 1);
+    Pc pc(with_pack(&made.table));
+    const uint64_t end = 20, home = end + 200, pgdn = home + 200;
+    pc.keys.tap(10, ENTER).tap(end, END).tap(home, HOME).tap(pgdn, PGDN).tap(pgdn + 100, ESC).tap(pgdn + 120, ESC);
+    ASSERT_EQ(pc.run(), 4);
+    std::vector<int> offsets;
+    for (uint64_t f = 0; f < pc.shots().size(); f++) offsets.push_back(f >= end && f < pgdn + 90 ? offset_shown(pc.shot(f)) : 0);
+    auto arrival = [&](uint64_t from, int at) {
+        uint64_t f = from;
+        while (f + 1 < offsets.size() && offsets[f] != at) f++;
+        return f;
+    };
+    for (auto [key, to, from] : {std::tuple{end, FOOT, 0}, std::tuple{home, 0, FOOT}}) {
+        const uint64_t reached = arrival(key, to);
+        EXPECT_LE(reached - key, TWO_SECONDS);
+        EXPECT_GT(std::abs(offsets[key + 10] - from), 16 * 16) << "whole rows a frame, then more";
+        for (uint64_t f = reached - LAST_SCREEN + 1; f <= reached; f++)
+            ASSERT_EQ(std::abs(offsets[f] - offsets[f - 1]), 8) << "the last screen, at frame " << f;
+    }
+    EXPECT_EQ(arrival(pgdn, 400) - arrival(pgdn, 8), LAST_SCREEN - 1);
 }
 
 }  // namespace
