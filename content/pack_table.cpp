@@ -1,9 +1,10 @@
-// A pack description made into a pack table at build time. The source of each
-// pack built into a program defines PACK_DESCRIPTION (the description's path,
-// a string) and PACK_SYMBOL (the table's name) and includes this file once.
-// The description is an X-macro file of the form of menu/page_table.def; a
-// fault that the system could not survive (an index outside the pack, a run
-// off the screen, too short an image) stops the build here.
+// A pack description made into a pack table at build time, compiled once for
+// each pack built into a program (pack_table in content/CMakeLists.txt) with
+// PACK_DESCRIPTION, the description's path as a string, and PACK_SYMBOL, the
+// table's name. The description is an X-macro file of the form of
+// menu/page_table.def; a fault that the system could not survive (an index
+// outside the pack, a run off the screen, too short an image) stops the build
+// here.
 #include <stdint.h>
 
 #include "pc/pack.h"
