@@ -53,4 +53,9 @@ const key_info *find_key(const char *name) {
 const key_info *key_table() { return KEYS; }
 size_t key_count() { return sizeof KEYS / sizeof KEYS[0]; }
 
+void append_key_bytes(const key_info *key, bool release, std::vector<uint8_t> &bytes) {
+    const uint8_t *b = release ? key->break_codes : key->make;
+    bytes.insert(bytes.end(), b, b + (release ? key->break_length : key->make_length));
+}
+
 }  // namespace host

@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace host {
 
@@ -34,6 +35,9 @@ const key_info *find_key(const char *name);
 // The whole table, key_count() entries.
 const key_info *key_table();
 size_t key_count();
+
+// Appends the bytes the keyboard sends when key is pressed, or released.
+void append_key_bytes(const key_info *key, bool release, std::vector<uint8_t> &bytes);
 
 }  // namespace host
 

@@ -2,30 +2,11 @@
 
 #include <algorithm>
 
+#include "host/keys/held_keys.h"
 #include "host/run/power_key.h"
 #include "host/run/screenshot.h"
-#include "pc/emu/clock.h"
 
 namespace host {
-
-namespace {
-
-constexpr uint64_t RETRACE_AT = emu::RETRACE_START_LINE * emu::DOTS_PER_LINE;  // in a frame
-
-void append(const key_info *key, bool release, std::vector<uint8_t> &bytes) {
-    const uint8_t *b = release ? key->break_codes : key->make;
-    bytes.insert(bytes.end(), b, b + (release ? key->break_length : key->make_length));
-}
-
-// Half a frame after the last of TAP_LOOKS retraces from t on: well clear of
-// the program's look at its keys on either side.
-uint64_t tap_release(uint64_t t) {
-    uint64_t retrace = emu::frame_start(emu::frame_of(t)) + RETRACE_AT;
-    if (retrace < t) retrace += emu::DOTS_PER_FRAME;
-    return retrace + (KeyFeed::TAP_LOOKS - 1) * emu::DOTS_PER_FRAME + emu::DOTS_PER_FRAME / 2;
-}
-
-}  // namespace
 
 uint64_t KeyFeed::gap_since_last(const key_info *key, uint64_t now) {
     auto it = std::find_if(last_taps_.begin(), last_taps_.end(), [&](const LastTap &t) { return t.key == key; });
@@ -44,7 +25,7 @@ KeyFeed::Outcome KeyFeed::event(const TermEvent &e, uint64_t now, std::vector<ui
     if (is_screenshot_key(e.key)) return press ? Outcome::SCREENSHOT : Outcome::NONE;
     switch (e.kind) {
     case TermEvent::TAP: {
-        append(e.key, false, bytes);
+        append_key_bytes(e.key, false, bytes);
         const uint64_t gap = gap_since_last(e.key, now);
         const uint64_t hold = gap <= REPEAT_GAP_MAX ? gap + REPEAT_MARGIN : 0;
         auto it = std::find_if(held_.begin(), held_.end(), [&](const Held &h) { return h.key == e.key; });
@@ -53,8 +34,8 @@ KeyFeed::Outcome KeyFeed::event(const TermEvent &e, uint64_t now, std::vector<ui
         break;
     }
     case TermEvent::PRESS:
-    case TermEvent::REPEAT: append(e.key, false, bytes); break;
-    case TermEvent::RELEASE: append(e.key, true, bytes); break;
+    case TermEvent::REPEAT: append_key_bytes(e.key, false, bytes); break;
+    case TermEvent::RELEASE: append_key_bytes(e.key, true, bytes); break;
     default: break;
     }
     return Outcome::NONE;
@@ -74,7 +55,7 @@ void KeyFeed::release_due(uint64_t now, std::vector<uint8_t> &bytes) {
             ++it;
             continue;
         }
-        append(it->key, true, bytes);
+        append_key_bytes(it->key, true, bytes);
         it = held_.erase(it);
     }
 }

@@ -22,7 +22,6 @@ namespace host {
 
 class KeyFeed {
 public:
-    static constexpr uint64_t TAP_LOOKS = 2;
     static constexpr uint64_t REPEAT_GAP_MAX = emu::DOT_CLOCK_HZ / 10;    // 100 ms: 10 repeats a second
     static constexpr uint64_t REPEAT_MARGIN = emu::DOT_CLOCK_HZ * 3 / 100;  // 30 ms
     static constexpr uint64_t NO_RELEASE = UINT64_MAX;

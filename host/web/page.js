@@ -52,8 +52,9 @@ const duskPage = (() => {
     if (e.code === "F11") return;  // the browser's full screen
     if (PROGRAM_KEYS.has(e.code) && !e.altKey && !e.metaKey) e.preventDefault();
     // the worker's clock has another origin: the key's time on the common one
-    const at = kind === KEY_DOWN ? performance.timeOrigin + e.timeStamp : 0;
-    send("key", { kind: kind | (e.ctrlKey ? CTRL_HELD : 0), code: e.code, at });
+    const typed = performance.timeOrigin + e.timeStamp;
+    const at = kind === KEY_DOWN ? typed : 0;
+    send("key", { kind: kind | (e.ctrlKey ? CTRL_HELD : 0), code: e.code, at, typed });
   }
 
   addEventListener("keydown", e => keyEvent(e, KEY_DOWN));

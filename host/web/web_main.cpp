@@ -4,7 +4,9 @@
 // its own refresh; the page's key events come back as scan-code bytes.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "code_keymap.h"
 #include "host/keys/held_keys.h"
@@ -23,11 +25,13 @@ constexpr int MAX_CODE = 32;  // KeyboardEvent.code, with room to spare
 EM_JS(void, page_frame, (const uint32_t *pixels, int first, int last, int left, int right, double number), {
     Module.page.frame(HEAPU8, pixels, first, last, left, right, number);
 });
-// The page's next event (page_constants.h), one at a time.
-EM_JS(int, page_next_event, (char *code, int size), {
+// The page's next event (page_constants.h), one at a time; a key event's
+// time, on the page's clock of its events, goes in typed_ms.
+EM_JS(int, page_next_event, (char *code, int size, double *typed_ms), {
     const e = Module.page.nextEvent();
     if (!e) return 0;
     stringToUTF8(e.code || "", code, size);
+    HEAPF64[typed_ms >> 3] = e.typed || 0;
     return e.kind;
 });
 EM_JS(int, page_hidden, (), { return Module.page.hidden() ? 1 : 0; });
@@ -50,42 +54,41 @@ public:
     }
 
     uint64_t idle(uint64_t, uint64_t until) override {
-        clock().wait(-1, until);
-        take_events();
+        clock().wait(-1, std::min(until, held_.next_release()));
+        const uint64_t now = clock().now();
+        if (machine().keyboard_idle()) held_.delivered(now);
+        std::vector<uint8_t> bytes;
+        take_events(bytes);
+        held_.release_due(now, bytes);
+        if (!bytes.empty()) machine().key_bytes(bytes.data(), bytes.size());
         if (page_hidden()) stop_while_hidden();
         return clock().now();
     }
 
 private:
-    void release_all() {
-        while (const key_info *key = held_.any()) send(key, true);
-    }
-
-    void take_events() {
+    void take_events(std::vector<uint8_t> &bytes) {
         char code[MAX_CODE];
-        for (int event; (event = page_next_event(code, MAX_CODE)) != NO_EVENT;) {
+        double typed_ms = 0;
+        for (int event; (event = page_next_event(code, MAX_CODE, &typed_ms)) != NO_EVENT;) {
             const int kind = event & ~CTRL_HELD;
             const key_info *key = code_to_key(code);
-            if (kind == FOCUS_LOST) release_all();
+            if (kind == FOCUS_LOST) held_.release_all(bytes);
             if (kind == SWITCH_OFF) machine().power_off();
             if (kind == KEY_DOWN && is_power_off_key(key, event & CTRL_HELD)) machine().power_off();
-            else if (kind == KEY_DOWN || kind == KEY_UP) send(key, kind == KEY_UP);
+            else if (key && kind == KEY_DOWN) held_.press(key, typed_ms, bytes);
+            else if (key && kind == KEY_UP) held_.release(key, typed_ms, bytes);
         }
     }
 
     // A hidden page costs nothing: the machine stops, and its clock goes on
     // from where it stood once the page is shown again.
     void stop_while_hidden() {
-        release_all();
+        std::vector<uint8_t> bytes;
+        held_.release_all(bytes);
+        if (!bytes.empty()) machine().key_bytes(bytes.data(), bytes.size());
         const double ms = page_wait_shown();
         clock().leave_out(std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::duration<double, std::milli>(ms)));
-    }
-
-    void send(const key_info *key, bool release) {
-        if (!key) return;
-        const KeyBytes out = release ? held_.release(key) : held_.press(key);
-        if (out.count) machine().key_bytes(out.bytes, out.count);
     }
 
     emu::PicturePainter painter_;

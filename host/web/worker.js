@@ -24,8 +24,8 @@ let wake = null;        // ends the pending sleep early
 let shown = null;       // resolves waitShown
 let restart = null;     // resolves waitRestart
 
-function queue(kind, code) {
-  events.push({ kind, code });
+function queue(kind, code, typed) {
+  events.push({ kind, code, typed });
   if (wake) wake();
 }
 
@@ -180,10 +180,10 @@ const fromPage = {
     importScripts("dusk.js");
     start_dusk({ page: { sleep, nextEvent, frame, waitShown, waitRestart, hidden: () => hidden, ended } });
   },
-  key({ kind, code, at }) {
+  key({ kind, code, at, typed }) {
     if (at) stats.lastKeyAt = at;
     keysUntil = performance.now() + KEY_BYTES_MS;
-    queue(kind, code);
+    queue(kind, code, typed);
   },
   event({ kind }) { queue(kind); },
   visibility({ isHidden }) {

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <ctime>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/keys/held_keys.h"
 #include "host/run/exit_status.h"
@@ -43,9 +45,19 @@ constexpr int WAKES_BETWEEN_PUMPS = 8;
 
 void on_signal(int sig) { _exit(EXIT_SIGNAL_BASE + sig); }
 
+// A key event on its way from the window's thread to the machine's, whose
+// held keys turn it into bytes: a tap's release is held there, timed by the
+// machine's clock.
+struct KeyMessage {
+    enum Kind : uint8_t { PRESS, RELEASE, RELEASE_ALL } kind;
+    uint8_t key;        // in the key table
+    uint32_t typed_ms;  // SDL's time of the event
+};
+
 // The machine's side, on a thread of its own that sleeps on the real clock,
-// handing each frame over to the window (handover.h). Keys come in through a
-// pipe, which the clock's sleep watches; closing the pipe switches the PC off.
+// handing each frame over to the window (handover.h). Key events come in
+// through a pipe, which the clock's sleep watches; closing the pipe switches
+// the PC off.
 class WindowFrontEnd : public RealTimeFrontEnd {
 public:
     WindowFrontEnd(FrameHandOver &handover, int keys_fd) : handover_(handover), keys_fd_(keys_fd) {}
@@ -53,21 +65,33 @@ public:
     void frame(const emu::Frame &frame) override { handover_.hand_over(frame); }
 
     uint64_t idle(uint64_t, uint64_t until) override {
-        const RealClock::Wake wake = clock().wait(keys_fd_, until);
-        if (wake.readable) read_keys();
+        const RealClock::Wake wake = clock().wait(keys_fd_, std::min(until, held_.next_release()));
+        if (machine().keyboard_idle()) held_.delivered(wake.reached);
+        std::vector<uint8_t> bytes;
+        if (wake.readable) read_keys(bytes);
+        held_.release_due(wake.reached, bytes);
+        if (!bytes.empty()) machine().key_bytes(bytes.data(), bytes.size());
         return wake.reached;
     }
 
 private:
-    void read_keys() {
-        uint8_t bytes[256];
-        const ssize_t n = read(keys_fd_, bytes, sizeof bytes);
-        if (n > 0) machine().key_bytes(bytes, size_t(n));
-        else if (n == 0 || errno != EINTR) machine().power_off();
+    // Whole messages only: each was written in one piece, below PIPE_BUF.
+    void read_keys(std::vector<uint8_t> &bytes) {
+        KeyMessage messages[64];
+        const ssize_t n = read(keys_fd_, messages, sizeof messages);
+        if (n == 0 || (n < 0 && errno != EINTR)) machine().power_off();
+        for (ssize_t i = 0; i < n / ssize_t(sizeof(KeyMessage)); ++i) {
+            const KeyMessage &m = messages[i];
+            const key_info *key = key_table() + m.key;
+            if (m.kind == KeyMessage::PRESS) held_.press(key, m.typed_ms, bytes);
+            if (m.kind == KeyMessage::RELEASE) held_.release(key, m.typed_ms, bytes);
+            if (m.kind == KeyMessage::RELEASE_ALL) held_.release_all(bytes);
+        }
     }
 
     FrameHandOver &handover_;
     const int keys_fd_;
+    HeldKeys held_;
 };
 
 class SdlWindow : public Window {
@@ -97,8 +121,7 @@ private:
     bool wait();
     void handle(const SDL_Event &e);
     void key(const SDL_KeyboardEvent &k);
-    void send(const key_info *key, bool release);
-    void release_all();
+    void send(KeyMessage message);
     void screenshot();
     void take_frame();
     void resize();
@@ -116,7 +139,6 @@ private:
     std::atomic<bool> power_off_{false};     // asked from another thread
     emu::Frame taken_;                       // the frame last taken from the hand-over
     int keys_fd_ = -1;                       // write end of the key pipe
-    HeldKeys held_;
     uint64_t notice_ends_ = 0;  // the frame that puts the plain title back; 0: none
 };
 
@@ -198,7 +220,7 @@ void SdlWindow::handle(const SDL_Event &e) {
     } else if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         key(e.key);
     } else if (e.type == SDL_WINDOWEVENT) {
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) send({KeyMessage::RELEASE_ALL, 0, e.window.timestamp});
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
             e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -222,17 +244,12 @@ void SdlWindow::key(const SDL_KeyboardEvent &k) {
         switch_off();
         return;
     }
-    send(key, !down);  // a release goes on only where its press did
-}
-
-void SdlWindow::send(const key_info *key, bool release) {
     if (!key) return;
-    const KeyBytes out = release ? held_.release(key) : held_.press(key);
-    if (keys_fd_ >= 0 && out.count && write(keys_fd_, out.bytes, out.count) < 0) switch_off();
+    send({down ? KeyMessage::PRESS : KeyMessage::RELEASE, uint8_t(key - key_table()), k.timestamp});
 }
 
-void SdlWindow::release_all() {
-    while (const key_info *key = held_.any()) send(key, true);
+void SdlWindow::send(KeyMessage message) {
+    if (keys_fd_ >= 0 && write(keys_fd_, &message, sizeof message) < 0) switch_off();
 }
 
 void SdlWindow::switch_off() {

@@ -112,21 +112,28 @@ TEST(CodeKeymap, KeysSendTheirSet1Bytes) {
     }
 }
 
-Bytes sent(KeyBytes out) { return Bytes(out.bytes, out.bytes + out.count); }
+constexpr double APART_MS = 100;  // from press to release: a hold, not a tap
 
 TEST(HeldKeys, AReleaseGoesOnlyWhereItsPressWentAndRepeatsAreMakeCodes) {
     const key_info *down = find_key("grey-down"), *enter = find_key("enter");
     HeldKeys held;
-    EXPECT_EQ(sent(held.release(down)), Bytes{}) << "a release whose press went elsewhere";
-    EXPECT_EQ(held.any(), nullptr);
-    EXPECT_EQ(sent(held.press(down)), (Bytes{0xE0, 0x50}));
-    EXPECT_EQ(sent(held.press(down)), (Bytes{0xE0, 0x50})) << "a repeat";
-    EXPECT_EQ(sent(held.press(enter)), Bytes{0x1C});
-    EXPECT_EQ(sent(held.release(down)), (Bytes{0xE0, 0xD0}));
-    EXPECT_EQ(sent(held.release(down)), Bytes{}) << "held once however often repeated";
-    EXPECT_EQ(held.any(), enter);
-    EXPECT_EQ(sent(held.release(enter)), Bytes{0x9C});
-    EXPECT_EQ(held.any(), nullptr);
+    Bytes bytes;
+    held.release(down, 0, bytes);
+    EXPECT_EQ(bytes, Bytes{}) << "a release whose press went elsewhere";
+    held.press(down, 0, bytes);
+    held.press(down, 10, bytes);
+    EXPECT_EQ(bytes, (Bytes{0xE0, 0x50, 0xE0, 0x50})) << "a press and a repeat";
+    held.press(enter, 20, bytes);
+    bytes.clear();
+    held.release(down, APART_MS, bytes);
+    held.release(down, APART_MS, bytes);
+    EXPECT_EQ(bytes, (Bytes{0xE0, 0xD0})) << "held once however often repeated";
+    bytes.clear();
+    held.release_all(bytes);
+    EXPECT_EQ(bytes, Bytes{0x9C});
+    bytes.clear();
+    held.release_all(bytes);
+    EXPECT_EQ(bytes, Bytes{});
 }
 
 struct TermCase {
@@ -249,6 +256,61 @@ int looks_between(uint64_t from, uint64_t to) {
     int looks = 0;
     for (uint64_t r = RETRACE_IN_FRAME; r < to; r += FRAME) looks += r >= from;
     return looks;
+}
+
+// A release less than a frame after its press is held, however late it
+// comes, through two looks from the press's delivery, wherever in a frame
+// that falls; from a frame on it goes on as it came.
+TEST(HeldKeys, AReleaseLessThanAFrameAfterItsPressIsHeldThroughTwoLooks) {
+    constexpr int PHASES = 16;
+    const key_info *down = find_key("grey-down");
+    for (double gap_ms : {0.0, 6.0, 14.0, 14.3, 30.0}) {
+        for (int phase = 0; phase < PHASES; ++phase) {
+            HeldKeys held;
+            Bytes bytes;
+            const uint64_t delivered = 10 * FRAME + phase * FRAME / PHASES;
+            held.press(down, 1000, bytes);
+            held.delivered(delivered);
+            bytes.clear();
+            held.release(down, 1000 + gap_ms, bytes);
+            if (gap_ms >= HeldKeys::TAP_MS) {
+                EXPECT_EQ(bytes, (Bytes{0xE0, 0xD0})) << gap_ms << " ms";
+                EXPECT_EQ(held.next_release(), HeldKeys::NO_RELEASE);
+                continue;
+            }
+            EXPECT_EQ(bytes, Bytes{}) << gap_ms << " ms";
+            const uint64_t release = held.next_release();
+            EXPECT_EQ(looks_between(delivered, release), 2) << gap_ms << " ms, phase " << phase;
+            EXPECT_EQ(looks_between(release - FRAME / 4, release + FRAME / 4), 0) << "phase " << phase;
+            held.release_due(release - 1, bytes);
+            EXPECT_EQ(bytes, Bytes{});
+            held.release_due(release, bytes);
+            EXPECT_EQ(bytes, (Bytes{0xE0, 0xD0}));
+            EXPECT_EQ(held.next_release(), HeldKeys::NO_RELEASE);
+        }
+    }
+}
+
+// A tap typed behind a backlog: its release waits for the press to reach the
+// program; pressed again meanwhile, the key stays down; a lost focus lets it go.
+TEST(HeldKeys, AHeldTapWaitsForItsPressAndGoesWithTheFocus) {
+    const key_info *esc = find_key("esc");
+    HeldKeys held;
+    Bytes bytes;
+    held.press(esc, 0, bytes);
+    held.release(esc, 6, bytes);
+    EXPECT_EQ(held.next_release(), HeldKeys::NO_RELEASE);
+    held.release_due(100 * FRAME, bytes);
+    EXPECT_EQ(bytes, Bytes{0x01}) << "no release before the press is delivered";
+    held.press(esc, 20, bytes);
+    held.delivered(100 * FRAME);
+    held.release_due(110 * FRAME, bytes);
+    EXPECT_EQ(bytes, (Bytes{0x01, 0x01})) << "pressed again before its tap was seen";
+    held.release(esc, 26, bytes);
+    EXPECT_GT(held.next_release(), 101 * FRAME) << "the second tap is a tap again";
+    held.release_all(bytes);
+    EXPECT_EQ(bytes, (Bytes{0x01, 0x01, 0x81}));
+    EXPECT_EQ(held.next_release(), HeldKeys::NO_RELEASE);
 }
 
 // A tap delivered at any moment of a frame is seen by exactly two looks, with

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The window front end under Xvfb, driven by xdotool: its picture, read back
-# from the window, equals the headless runner's in the same state; losing the
-# focus releases a held key; after a flood of taps no key stays held and Esc is
-# seen; Esc, Ctrl-F9, the close button and SIGTERM end it with 18 (and the
-# sign-off), 3, 3 and 143; Esc with the sign-off unwritable (/dev/full, or
-# standard output closed) with 255; the window destroyed, its connection or
-# the others killed (SDL's own, the presenter's), or the X server ended, with 4. All of it with the window's presenter PRESENTER
+# from the window, equals the headless runner's in the same state; taps of
+# 6 ms are seen, every one; losing the focus releases a held key; after a
+# flood of taps no key stays held and Esc is seen; Esc, Ctrl-F9, the close
+# button and SIGTERM end it with 18 (and the sign-off), 3, 3 and 143; Esc with
+# the sign-off unwritable (/dev/full, or standard output closed) with 255; the
+# window destroyed, its connection or the others killed (SDL's own, the
+# presenter's), or the X server ended, with 4. All of it with the window's presenter PRESENTER
 # (presenter.h).
 # usage: window_xvfb.sh DUSK DUSK_HEADLESS KILL_OTHER_X_CLIENTS PRESENTER
 set -uo pipefail
@@ -62,6 +63,20 @@ same_as_headless() { # PICTURE WHAT
     [[ $n == 0 ]] || fail "$2: the window's picture differs from the headless one in $n pixels"
 }
 same_as_headless "$work/expected.png" "the tutorial"
+
+# Taps of 6 ms, as remote desktops and automation send them (xdotool key holds
+# a key half its delay): each is seen by two looks, a row down, every one.
+SHORT_TAPS=20
+downs=()
+for ((i = 0; i < SHORT_TAPS; i++)); do downs+=(grey-down); done
+headless_script "${TUTORIAL_KEYS[@]}" "${downs[@]}" > "$work/keys"
+frame=$(awk '/ end$/ {print $1 - 1}' "$work/keys")
+"$headless" --png "$frame:$work/tapped.png" --stdout /dev/null "$work/keys" >/dev/null
+for ((i = 0; i < SHORT_TAPS; i++)); do
+    xdotool key --delay 12 Down
+    sleep 0.3
+done
+same_as_headless "$work/tapped.png" "$SHORT_TAPS taps of 6 ms"
 
 # End glides to the tutorial's foot, 2,000 lines on, the window's ring of
 # scaled lines wrapping on the way and wrapped at the end; Home glides back.

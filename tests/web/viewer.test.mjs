@@ -259,6 +259,32 @@ browserTest("Down moves the highlight from the editorial to the results", async 
   assert.equal(await cyanPixels(page, RESULTS), 0, "the results are not lit after Down");
 });
 
+// A press and release `ms` apart, the events stamped with those times (the
+// page reads them): a tap as short as remote desktops and automation send.
+async function stampedTap(client, key, ms) {
+  const KEY_CODES = { ArrowDown: 40, ArrowUp: 38 };
+  const event = { code: key, key, windowsVirtualKeyCode: KEY_CODES[key] };
+  const at = Date.now() / 1000;
+  await client.send("Input.dispatchKeyEvent", { type: "rawKeyDown", ...event, timestamp: at });
+  await sleep(ms);
+  await client.send("Input.dispatchKeyEvent", { type: "keyUp", ...event, timestamp: at + ms / 1000 });
+  await sleep(BETWEEN_MS);
+}
+
+// Down and Up by turns move the highlight between the editorial and the
+// results: each press acts once, however short.
+for (const [holdMs, presses] of [[6, 20], [30, 10]]) {
+  browserTest(`presses of ${holdMs} ms on the menu act once each, every one`, async page => {
+    const client = await page.target().createCDPSession();
+    for (let i = 0; i < presses; ++i) {
+      const [key, lit, left] = i % 2 ? ["ArrowUp", EDITORIAL, RESULTS] : ["ArrowDown", RESULTS, EDITORIAL];
+      await stampedTap(client, key, holdMs);
+      assert.equal(await cyanPixels(page, lit), 0, `press ${i + 1} (${key}) not seen`);
+      assert.ok(await cyanPixels(page, left) > 0, `press ${i + 1} (${key}) seen twice`);
+    }
+  });
+}
+
 // Two pictures of the tutorial taken `ms` apart differ: it scrolls.
 async function scrolling(page, ms) {
   await snapshot(page);
