@@ -12,7 +12,7 @@ const KEY_BYTES_MS = 5;                 // a key's bytes reach the program withi
 
 // What tests and benchmarks read, through page.js.
 const stats = {
-  latched: 0, latchedAt: 0, frameNumber: -1, presentedNumber: -1,
+  latched: 0, latchedAt: 0, frameNumber: -1, presented: 0, presentedNumber: -1,
   lastKeyAt: 0, keyToPresent: [],
 };
 
@@ -45,29 +45,34 @@ function endSleep(value) {
   r(value);
 }
 
-turn.port1.onmessage = () => endSleep(0);
-
-// For a moment after a key event the sleeps are spent here, on time to a
-// fraction of a millisecond: the keyboard sends a byte a millisecond, and a
-// late timer, or a message the browser holds back, would keep a key's second
-// byte from the program's look for a frame.
+// For a moment after a key event the sleeps are spent in message turns, one
+// after another until the deadline, on time to a fraction of a millisecond:
+// the keyboard sends a byte a millisecond, and a late timer would keep a key's
+// second byte from the program's look for a frame. Between two turns the
+// page's messages come in, so that however fast keys come, none waits behind
+// a sleep (a sleep spent spinning would hold them all back). Turns one after
+// another crowd out the worker's refreshes, so a new moment of them begins no
+// sooner than as long again after the last: under a flood of keys, which the
+// keyboard coalesces anyway, half the time is the refreshes'.
 let keysUntil = 0;
 let deadline = Infinity;  // of the pending sleep
 let refreshing = false;   // woken by a refresh, which draws once it sleeps again
+
+turn.port1.onmessage = () => {
+  if (performance.now() >= deadline) endSleep(0);
+  else turn.port2.postMessage(0);
+};
 
 function sleep(ms) {
   if (refreshing) present();
   if (events.length) return 1;
   const now = performance.now();
-  if (ms >= 0 && now < keysUntil) {
-    for (const until = Math.min(now + ms, keysUntil); performance.now() < until;);
-    return 0;
-  }
   return new Promise(resolve => {
     resume = resolve;
     wake = () => endSleep(1);
     deadline = ms < 0 ? Infinity : now + ms;
-    if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
+    if (ms >= 0 && now < keysUntil) turn.port2.postMessage(0);
+    else if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
   });
 }
 
@@ -142,6 +147,7 @@ function present() {
   if (!image || dirty.first >= dirty.last) return;
   draw(dirty);
   Object.assign(dirty, { first: HEIGHT, last: 0, left: WIDTH, right: 0 });
+  stats.presented++;
   stats.presentedNumber = stats.frameNumber;
   if (stats.lastKeyAt) {
     painted.port2.postMessage(stats.lastKeyAt);
@@ -182,7 +188,8 @@ const fromPage = {
   },
   key({ kind, code, at, typed }) {
     if (at) stats.lastKeyAt = at;
-    keysUntil = performance.now() + KEY_BYTES_MS;
+    const now = performance.now();
+    if (now >= keysUntil + KEY_BYTES_MS) keysUntil = now + KEY_BYTES_MS;
     queue(kind, code, typed);
   },
   event({ kind }) { queue(kind); },

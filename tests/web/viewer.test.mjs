@@ -285,6 +285,35 @@ for (const [holdMs, presses] of [[6, 20], [30, 10]]) {
   });
 }
 
+// Taps far faster than any hand, dispatched in the page: the machine keeps
+// latching its frames, the page keeps presenting them, and the worker keeps up
+// with the events (the flood is coalesced, not queued): it answers at once.
+browserTest("a flood of 300 taps a second neither stalls the frames nor queues up", async page => {
+  const RATE = 300, SECONDS = 5;
+  const before = await stats(page);
+  const flood = await page.evaluate((rate, seconds) => new Promise(resolve => {
+    const TICK_MS = 10;
+    let left = rate * seconds, refreshes = 0;
+    const started = performance.now();
+    (function counted() { if (left > 0) { refreshes++; requestAnimationFrame(counted); } })();
+    const tick = setInterval(() => {
+      for (let i = 0; i < rate * TICK_MS / 1000 && left > 0; ++i, --left) {
+        for (const type of ["keydown", "keyup"]) dispatchEvent(new KeyboardEvent(type, { code: "ArrowDown", key: "ArrowDown" }));
+      }
+      if (left > 0) return;
+      clearInterval(tick);
+      resolve({ ms: performance.now() - started, refreshes });
+    }, TICK_MS);
+  }), RATE, SECONDS);
+  const askedAt = Date.now();
+  const after = await stats(page);
+  const answerMs = Date.now() - askedAt;
+  const latched = after.latched - before.latched, presented = after.presented - before.presented;
+  assert.ok(answerMs < 250, `the worker answers ${answerMs} ms after the flood`);
+  assert.ok(latched >= 0.95 * FRAME_HZ * flood.ms / 1000, `${latched} frames latched in ${flood.ms.toFixed(0)} ms`);
+  assert.ok(presented >= 0.8 * flood.refreshes, `${presented} frames presented at ${flood.refreshes} refreshes`);
+});
+
 // Two pictures of the tutorial taken `ms` apart differ: it scrolls.
 async function scrolling(page, ms) {
   await snapshot(page);
