@@ -1,9 +1,7 @@
 #include "term_screen.h"
 
 #include "common/text/cp437.h"
-#include "host/run/blink.h"
-#include "pc/emu/attribute_colour.h"
-#include "pc/emu/picture.h"
+#include "pc/emu/look.h"
 
 namespace host {
 
@@ -11,19 +9,14 @@ namespace {
 
 // The text row the terminal's top row shows: the nearer whole row, ties up,
 // so that a half-row position shows rows 0 to 24, all of them the program's.
-int first_row(const emu::Frame &f) {
-    const int cell_height = (f.max_scan_line & 0x1F) + 1;
-    return 2 * (f.preset_row_scan & 0x1F) > cell_height ? 1 : 0;
-}
+int first_row(const emu::Frame &f) { return 2 * emu::preset_row_scan(f) > emu::cell_height(f) ? 1 : 0; }
 
-Cell cell_of(const emu::Frame &f, const uint8_t *text, bool blink_off) {
+Cell cell_of(const emu::Frame &f, const uint8_t *text, bool blink, bool hidden) {
     const uint8_t attr = text[1];
-    const bool blink = blink_enabled(f);
-    const uint8_t background = blink ? (attr >> 4) & 0x07 : attr >> 4;
     Cell c;
     c.ch = common::cp437_to_unicode(text[0]);
-    c.bg = emu::attribute_rgb24(f, background);
-    c.fg = blink && (attr & ATTR_BLINK) && blink_off ? c.bg : emu::attribute_rgb24(f, attr & 0x0F);
+    c.bg = emu::attribute_rgb24(f, emu::background(attr, blink));
+    c.fg = emu::blinked_off(attr, blink, hidden) ? c.bg : emu::attribute_rgb24(f, emu::foreground(attr));
     return c;
 }
 
@@ -40,16 +33,15 @@ void move_to(std::string &out, int row, int col) {
 }  // namespace
 
 void frame_to_screen(const emu::Frame &frame, Screen &out) {
-    if (!frame.display_on || frame.graphics) {
+    if (!emu::shows_text(frame)) {
         out = Screen();
         return;
     }
     const int first = first_row(frame);
-    const bool blink_off = chars_hidden(frame);
+    const bool blink = emu::blink_mode(frame), hidden = emu::chars_hidden(frame);
     for (int r = 0; r < SCREEN_ROWS; ++r)
         for (int c = 0; c < SCREEN_COLUMNS; ++c)
-            out.cells[r][c] =
-                cell_of(frame, frame.text + (r + first) * emu::ROW_BYTES + 2 * c, blink_off);
+            out.cells[r][c] = cell_of(frame, frame.text + (r + first) * emu::ROW_BYTES + 2 * c, blink, hidden);
 }
 
 void Painter::paint(const Screen &screen, int top, int left, std::string &out) {

@@ -20,12 +20,27 @@ struct Font {
     uint8_t short_glyph[GLYPHS][SHORT_GLYPH_LINES];  // the 8x8 font
 };
 
-// The 8 bits (bit 7 leftmost) of `character`'s glyph on `line` of a cell
-// `height` lines tall: the BIOS loads the 8x8 font for cells of up to 8 lines
-// and the 8x16 one for taller cells; below the glyph's last line, blank.
+// A font as the character generator reads it: each character's glyph
+// `stride` bytes after the one before, `lines` of them (bit 7 the leftmost
+// pixel), blank below.
+struct GlyphMap {
+    const uint8_t *glyphs = nullptr;
+    int stride = GLYPH_LINES, lines = GLYPH_LINES;
+    uint8_t row(uint8_t character, int line) const {
+        return line < lines ? glyphs[character * stride + line] : 0;
+    }
+};
+
+// The font that cells `height` lines tall show: the BIOS loads the 8x8 font
+// for cells of up to 8 lines and the 8x16 one for taller cells.
+inline GlyphMap glyph_map(const Font &font, int height) {
+    if (height <= SHORT_GLYPH_LINES) return {&font.short_glyph[0][0], SHORT_GLYPH_LINES, SHORT_GLYPH_LINES};
+    return {&font.glyph[0][0], GLYPH_LINES, GLYPH_LINES};
+}
+
+// The 8 bits of `character`'s glyph on `line` of a cell `height` lines tall.
 inline uint8_t glyph_row(const Font &font, uint8_t character, int line, int height) {
-    if (height <= SHORT_GLYPH_LINES) return line < SHORT_GLYPH_LINES ? font.short_glyph[character][line] : 0;
-    return line < GLYPH_LINES ? font.glyph[character][line] : 0;
+    return glyph_map(font, height).row(character, line);
 }
 
 // Reads the 256 glyphs of a PSF version 1 file (gzip or plain) that are

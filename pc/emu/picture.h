@@ -7,12 +7,13 @@
 #include <string>
 
 #include "font.h"  // load_font: the picture needs the VGA font
+#include "look.h"
 #include "machine.h"
 
 namespace emu {
 
-constexpr int PICTURE_WIDTH = 720;
-constexpr int PICTURE_HEIGHT = 400;
+constexpr int PICTURE_WIDTH = TEXT_COLUMNS * NINE_DOTS;
+constexpr int PICTURE_HEIGHT = TEXT_LINES;
 
 // Picture lines first to last - 1; empty when equal.
 struct RowRange {
@@ -75,8 +76,6 @@ struct Picture {
 // The frame's pixels: 9x16 cells, palette and DAC, preset row scan, panning,
 // cursor, blank when the palette address source bit is 0.
 void render(const Frame &frame, Picture &out);
-// 8-bit DAC value of a 6-bit component, as a VGA's DAC drives the monitor.
-uint8_t dac_to_8bit(uint8_t six_bit);
 // Writes the picture as an RGB PNG; false with a message on stderr on failure.
 bool write_png(const Picture &picture, const std::string &path);
 // Encodes `height` lines of PICTURE_WIDTH RGB pixels (8-bit components) as a

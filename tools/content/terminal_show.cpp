@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "pc/emu/attribute_colour.h"
+#include "pc/emu/look.h"
 #include "common/text/cp437.h"
 #include "pc/emu/vga.h"
 
