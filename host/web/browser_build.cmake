@@ -36,6 +36,7 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 set(DUSK_DOS OFF)
+add_subdirectory(common/art)
 add_subdirectory(content)
 include(system.cmake)
 add_subdirectory(pc)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Fuzzes the screen source parser and the ANS and BIN importers with libFuzzer
-# (clang, ASan and UBSan), FUZZ_SECONDS (30) each, in build/fuzz. Exits
+# Fuzzes the screen source parser, the ANS and BIN importers and each reader of
+# the art library with libFuzzer (clang, ASan and UBSan), FUZZ_SECONDS (30)
+# each, in build/fuzz. Exits
 # non-zero when a fuzzer finds a crash; its input is kept in build/fuzz/crashes.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,6 +20,8 @@ printf '\033[0;1;34;40mdusk\033[5Ctundra\r\n\033[2;10H\033[33m\xdb\xdb\xb0\033[0
 printf '\033[2J\033[s\033[10B\033[3Cice\033[u\033[7;36mfrost\033[27m\n\x1a' > "$seeds/ans/moves.ans"
 printf 'frost\x1aSAUCE00' > "$seeds/ans/cut-sauce.ans"  # a SAUCE record cut short after its id
 head -c 160 /dev/zero | tr '\0' '\007' > "$seeds/bin/row.bin"
+# The art library's: the tests' picture in every format.
+"$build/write-art-seeds" "$seeds/art"
 
 run() {
   local name=$1 dict=$2 seed=$3 max_len=$4
@@ -35,4 +38,7 @@ status=0
 run screen_parser screen.dict screen 8192 || status=1
 run ans_import ans.dict ans 8192 || status=1
 run bin_import ans.dict bin 8192 || status=1
+for format in ansi binary xbin artworx icedraw pcboard tundra text; do
+  run "art_$format" art.dict "art/$format" 65536 || status=1
+done
 exit $status

@@ -17,7 +17,7 @@ using namespace content;
 
 namespace {
 
-constexpr uint8_t ANS_CONTROLS[] = {0x0A, 0x0D, 0x1A, 0x1B};
+constexpr uint8_t ANS_CONTROLS[] = {0x09, 0x0A, 0x0D, 0x1A, 0x1B};
 
 bool is_ans_control(int code) { return std::find(std::begin(ANS_CONTROLS), std::end(ANS_CONTROLS), code) != std::end(ANS_CONTROLS); }
 
@@ -101,9 +101,9 @@ TEST(AnsRoundTrip, ControlCodesComeBackAsLookAlikes)
 {
     const Image image = sampler(false);
     const ExportedAns ans = export_ans(image, named("Aurora"));
-    EXPECT_EQ(ans.substituted_cells, 4);
+    EXPECT_EQ(ans.substituted_cells, 5);
     const Image back = import_ans(ans.bytes).image;
-    const std::pair<uint8_t, uint8_t> look_alikes[] = {{0x0A, 0x08}, {0x0D, 0x0E}, {0x1A, 0x10}, {0x1B, 0x11}};
+    const std::pair<uint8_t, uint8_t> look_alikes[] = {{0x09, 'o'}, {0x0A, 0x08}, {0x0D, 0x0E}, {0x1A, 0x10}, {0x1B, 0x11}};
     Image expected = image;
     for (int row = 0; row < image.rows; ++row)
         for (int col = 0; col < COLUMNS; ++col)
@@ -216,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnsCase{"wraps_after_column_80", std::string(81, 'a'), 2, {{0, 79, 'a', 0x07}, {1, 0, 'a', 0x07}, {1, 1, 0, 0}}},
         AnsCase{"save_and_restore_the_cursor", "A\x1b[sBC\x1b[uD", 1, {{0, 1, 'D', 0x07}, {0, 2, 'C', 0x07}}},
         AnsCase{"clear_screen_homes_the_cursor", "XYZ\r\nQ\x1b[2JA", 1, {{0, 0, 'A', 0x07}, {0, 1, 0, 0}}},
+        AnsCase{"erase_line_and_below_leave_zero_cells", "ABCD\r\nEF\x1b[A\x1b[K\x1b[2C\x1b[1KX\x1b[J", 2,
+                {{0, 0, 0, 0}, {0, 2, 0, 0}, {0, 4, 'X', 0x07}, {1, 0, 0, 0}}},
         AnsCase{"end_of_file_byte_ends_the_art", "A\x1a" "B", 1, {{0, 1, 0, 0}}},
         AnsCase{"sauce_width_sets_the_wrap", with_sauce(std::string(41, 'w'), 40, 0), 2, {{0, 40, 0, 0}, {1, 0, 'w', 0x07}}},
         AnsCase{"sauce_rows_keep_blank_rows", with_sauce("top", 80, 5), 5, {{4, 0, 0, 0}}},
@@ -260,14 +262,13 @@ const std::string ROW(ROW_BYTES, '\x07');
 INSTANTIATE_TEST_SUITE_P(
     BadFiles, RefusedFile,
     testing::Values(
-        RefusedCase{"ans_blink", [] { return import_ans("\x1b[5m\nAB"); }, "byte 5 (row 1, column 0): blink"},
+        RefusedCase{"ans_blink", [] { return import_ans("\x1b[5m\nAB"); }, "row 1, column 0: blink"},
         RefusedCase{"ans_unknown_sgr", [] { return import_ans("\x1b[38;5;1mA"); }, "unsupported SGR parameter 38"},
         RefusedCase{"ans_private_mode", [] { return import_ans("AB\x1b[?7hA"); }, "byte 2 (row 0, column 2): unsupported escape sequence ESC [ ?"},
         RefusedCase{"ans_high_byte_after_esc", [] { return import_ans("\r\nA\x1b\xff"); }, "byte 3 (row 1, column 1): unsupported escape sequence ESC 0xFF"},
         RefusedCase{"ans_high_byte_in_csi", [] { return import_ans("\x1b[12\x9b" "A"); }, "byte 0 (row 0, column 0): unsupported escape sequence ESC [12 0x9B"},
-        RefusedCase{"ans_erase_line", [] { return import_ans("A\x1b[K"); }, "unsupported escape sequence ESC [K"},
         RefusedCase{"ans_too_many_parameters", [] { return import_ans("\x1b[1;2A"); }, "unsupported escape sequence"},
-        RefusedCase{"ans_erase_below", [] { return import_ans("\x1b[JA"); }, "unsupported escape sequence"},
+        RefusedCase{"ans_erase_mode_3", [] { return import_ans("\x1b[3JA"); }, "byte 0 (row 0, column 0): unsupported escape sequence ESC [3J"},
         RefusedCase{"ans_not_csi", [] { return import_ans("\x1b]0;title\x07"); }, "ESC ]"},
         RefusedCase{"ans_cut_short_escape", [] { return import_ans("AB\x1b[12;"); }, "cut short"},
         RefusedCase{"ans_cut_short_after_esc", [] { return import_ans("AB\x1b"); }, "cut short"},

@@ -16,8 +16,8 @@ constexpr size_t MAX_ANS_BYTES = 1 << 20;
 
 struct ExportedAns {
     std::string bytes;
-    // Cells whose character is one of the four control codes ANS cannot carry
-    // (LF, CR, SUB, ESC); each is written as a look-alike glyph.
+    // Cells whose character is one of the five control codes ANS cannot carry
+    // (TAB, LF, CR, SUB, ESC); each is written as a look-alike glyph.
     int substituted_cells = 0;
 };
 
@@ -26,11 +26,10 @@ struct ExportedAns {
 // text fields) with the width and row count.
 ExportedAns export_ans(const Image &image, const Sauce &info);
 
-// Reads CP437 text with SGR colours (bold as bright foreground, blink as
-// attribute bit 7), CUU, CUD, CUF, CUB, CUP, ED 2, SCP, RCP, CR and LF. Cells
-// never written are two zero bytes. Throws FormatError on an unknown or cut
-// short escape, a width over 80, attribute bit 7 or more than 255 rows; the
-// message gives the byte offset and the cursor's row and column (from 0).
+// The art library's reading of an ANS as a screen: every escape it reads, no
+// fault at all, at most 80 columns and 255 rows, no attribute bit 7. Cells
+// never written are two zero bytes. Throws FormatError; the message gives the
+// byte offset and the cursor's row and column (from 0) of the first fault.
 Imported import_ans(std::string_view file);
 
 }  // namespace content

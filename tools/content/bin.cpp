@@ -15,21 +15,12 @@ void check_width(int width)
                                : ""));
 }
 
-void check_attributes(const Image &image)
-{
-    for (int row = 0; row < image.rows; ++row)
-        for (int col = 0; col < COLUMNS; ++col)
-            if (image.attribute(row, col) & BLINK_BIT)
-                throw FormatError("row " + std::to_string(row) + ", column " + std::to_string(col) +
-                                  ": attribute bit 7 (blink or bright background) cannot be stored");
-}
-
 }  // namespace
 
 std::string export_bin(const Image &image, const Sauce &info)
 {
     Sauce sauce = info;
-    sauce.data_type = SAUCE_DATA_BINARY_TEXT;
+    sauce.data_type = art::SAUCE_DATA_BINARY_TEXT;
     sauce.file_type = COLUMNS / 2;
     sauce.file_size = uint32_t(image.bytes.size());
     sauce.flags = SAUCE_FLAGS_VGA_TEXT;
@@ -40,29 +31,17 @@ std::string export_bin(const Image &image, const Sauce &info)
 
 Imported import_bin(std::string_view file, int width_without_sauce)
 {
-    const SplitFile split = split_sauce(file);
+    const art::SplitFile split = split_sauce(file);
     int width = width_without_sauce;
     if (split.sauce) {
-        if (split.sauce->data_type != SAUCE_DATA_BINARY_TEXT)
+        if (split.sauce->data_type != art::SAUCE_DATA_BINARY_TEXT)
             throw FormatError("the SAUCE record's data type is " + std::to_string(split.sauce->data_type) +
                               ", not 5 (binary text)");
-        width = split.sauce->file_type * 2;
+        width = art::sauce_width(*split.sauce);
     }
     check_width(width);
-    std::string_view data = split.data;
-    // A last byte of 0x1A is the end-of-file byte when the rows are whole without it.
-    if (data.size() % ROW_BYTES == 1 && data.back() == END_OF_FILE) data.remove_suffix(1);
-    const size_t size = data.size();
-    if (size == 0 || size % ROW_BYTES != 0)
-        throw FormatError("the BIN holds " + std::to_string(size) + " bytes, not whole rows of " +
-                          std::to_string(ROW_BYTES) + " (cut short?)");
-    if (size / ROW_BYTES > size_t(MAX_ROWS))
-        throw FormatError("the BIN holds " + std::to_string(size / ROW_BYTES) + " rows; a screen has " +
-                          std::to_string(MAX_ROWS) + " at most");
-    Imported imported{Image(int(size / ROW_BYTES)), split.sauce};
-    imported.image.bytes.assign(data.begin(), data.end());
-    check_attributes(imported.image);
-    return imported;
+    const art::Art read = art::read_art(file, {}, {art::Format::binary, width_without_sauce});
+    return screen_of(read, "BIN", "attribute bit 7 (blink or bright background) cannot be stored");
 }
 
 }  // namespace content

@@ -19,8 +19,9 @@ constexpr size_t MAX_BIN_BYTES = size_t(MAX_ROWS) * ROW_BYTES + SAUCE_MAX_BYTES;
 // The image's bytes and a SAUCE record made from `info` (its text fields).
 std::string export_bin(const Image &image, const Sauce &info);
 
-// Throws FormatError on a file that is not whole rows of an 80-column screen,
-// or that holds attribute bit 7. `width_without_sauce` is the width taken
+// The art library's reading of a BIN as a screen. Throws FormatError on a
+// file that is not whole rows of an 80-column screen, or that holds attribute
+// bit 7. `width_without_sauce` is the width taken
 // when the file has no SAUCE record.
 Imported import_bin(std::string_view file, int width_without_sauce = BIN_WIDTH_WITHOUT_SAUCE);
 

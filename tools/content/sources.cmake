@@ -14,9 +14,11 @@ set(CONTENT_TOOLS_SOURCES
   ${CONTENT_TOOLS_DIR}/screen_writer.cpp
   ${CONTENT_TOOLS_DIR}/sauce.cpp
   ${CONTENT_TOOLS_DIR}/sauce_comments.cpp
+  ${CONTENT_TOOLS_DIR}/imported.cpp
   ${CONTENT_TOOLS_DIR}/bin.cpp
   ${CONTENT_TOOLS_DIR}/ans.cpp
 )
 # What the library takes from the shared libraries (common_text in the main
 # build), for a build of its own such as the fuzzers'.
-set(CONTENT_TOOLS_COMMON_SOURCES ${CONTENT_TOOLS_ROOT}/common/text/cp437.cpp)
+include(${CONTENT_TOOLS_ROOT}/common/art/sources.cmake)
+set(CONTENT_TOOLS_COMMON_SOURCES ${CONTENT_TOOLS_ROOT}/common/text/cp437.cpp ${ART_SOURCES})
