@@ -85,6 +85,7 @@ TEST(LargeInput, IsRefusedInBoundedTimeMemoryAndOutput) {
         {"a 100 MB ANS of 0xFF", {SCREEN_TOOL, "import-ans", "IN", out}, "\xff", LARGE_INPUT},
         {"a 100 MB ANS of erases", {SCREEN_TOOL, "import-ans", "IN", out}, "\x1b[2J", LARGE_INPUT},
         {"a 100 MB BIN", {SCREEN_TOOL, "import-bin", "IN", out, "--width", "80"}, "\xff", LARGE_INPUT},
+        {"render of a 100 MB ANS", {SCREEN_TOOL, "render", "IN", out}, "\x1b[2J", LARGE_INPUT},
     };
     for (const Case &c : cases) {
         make_file(input, c.pattern, c.size);
@@ -99,6 +100,26 @@ TEST(LargeInput, IsRefusedInBoundedTimeMemoryAndOutput) {
         EXPECT_LE(outcome.error_lines, MAX_ERROR_LINES) << c.what;
         EXPECT_NE(access(out.c_str(), F_OK), 0) << c.what << ": an output was written";
     }
+}
+
+// A picture far larger than memory should hold is written a band at a time.
+TEST(LargeInput, RenderOfATallFileHoldsOneBandAtATime) {
+    constexpr int ROWS = 16384;  // 262,144 lines: 566 MB of pixels at once
+    const ScratchFolder scratch;
+    const std::string input = scratch.path("tall.bin"), out = scratch.path("tall.png");
+    make_file(input, std::string("\xdb\x1e\xb0\x4f"), size_t(ROWS) * 160);
+    const Outcome outcome = run({SCREEN_TOOL, "render", input, out, "--width", "80"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_LT(outcome.peak_kb, MAX_PEAK_KB);
+    std::ifstream png(out, std::ios::binary);
+    char header[24] = {};
+    png.read(header, sizeof header);
+    const auto be32 = [&](int at) {
+        return uint32_t(uint8_t(header[at])) << 24 | uint32_t(uint8_t(header[at + 1])) << 16 |
+               uint32_t(uint8_t(header[at + 2])) << 8 | uint8_t(header[at + 3]);
+    };
+    EXPECT_EQ(be32(16), 720u);  // the IHDR's width and height
+    EXPECT_EQ(be32(20), uint32_t(ROWS) * 16);
 }
 
 // A pipe is read no further than the limit, so a never-ending input ends too

@@ -169,6 +169,21 @@ header=$(od -An -tx1 -N24 "$work/small.png" | tr -d ' \n')
 [[ -s "$work/pictures/small.png" ]] || fail "render-all drew no small.png"
 [[ ! -e "$work/pictures/faulty.png" ]] || fail "render-all drew a faulty source"
 
+# render: any art file, 9-dot cells unless SAUCE says 8; the faults a file
+# holds said with their byte, the picture drawn all the same.
+"$tool" render "$work/a.bin" "$work/render.png" || fail "render of a BIN"
+header=$(od -An -tx1 -N24 "$work/render.png" | tr -d ' \n')
+[[ $header == 89504e470d0a1a0a0000000d49484452000002d000000030 ]] || fail "render's PNG header $header"
+printf 'frost\033[?7hice' > "$work/odd.ans"
+"$tool" render "$work/odd.ans" "$work/odd.png" 2> "$work/error.txt" || fail "render of an ANS with an unknown escape"
+grep -q "odd.ans: byte 5 (row 0, column 5): unsupported escape sequence" "$work/error.txt" || fail "render's fault: $(cat "$work/error.txt")"
+"$tool" render "$work/a.bin" "$work/font.png" --font "Amiga Topaz" 2> /dev/null
+[[ $? -eq 2 && ! -e "$work/font.png" ]] || fail "an unknown --font is not a usage error"
+"$tool" render "$work/a.bin" "$work/a.bin" 2> /dev/null && fail "render over its own input"
+: > "$work/empty.ans"
+"$tool" render "$work/empty.ans" "$work/empty.png" 2> /dev/null
+[[ $? -eq 1 && ! -e "$work/empty.png" ]] || fail "render of an empty file"
+
 # show: UTF-8 lines of 80 columns, one a row, in 24-bit or 256 colours, with no SAUCE.
 COLORTERM=truecolor "$tool" show "$fixtures/small.screen" > "$work/true.txt" || fail "show"
 COLORTERM= "$tool" show "$fixtures/small.screen" > "$work/256.txt" || fail "show in 256 colours"

@@ -17,6 +17,7 @@
 #include "bin.h"
 #include "file_io.h"
 #include "png_export.h"
+#include "render.h"
 #include "sauce_comments.h"
 #include "screen_source.h"
 #include "screen_writer.h"
@@ -33,6 +34,7 @@ constexpr const char *USAGE =
     "  export-png SOURCE.screen OUT.png                   the screen as the VGA shows it\n"
     "  import-bin IN.bin OUT.screen [--width 80]          --width: for a BIN without SAUCE\n"
     "  import-ans IN.ans OUT.screen\n"
+    "  render FILE OUT.png [--width N] [--font NAME]      any art file as the VGA shows it\n"
     "  render-all CONTENT_DIR OUT_DIR                     every CONTENT_DIR/NAME.screen as OUT_DIR/NAME.png\n"
     "  show FILE [--width 80]                             prints a .screen, .ans or .bin on this terminal\n"
     "  --help | --version\n"
@@ -41,7 +43,10 @@ constexpr const char *USAGE =
     "An output of \"-\" is standard output; an output that is a FIFO or a device is\n"
     "written in place, a symlink's target is replaced, and a failed command leaves\n"
     "the old output as it was. show prints 24-bit colour where COLORTERM is\n"
-    "truecolor or 24bit, the xterm 256 colours otherwise.\n";
+    "truecolor or 24bit, the xterm 256 colours otherwise.\n"
+    "render reads ANS, BIN, XB, ADF, IDF, PCB, TND and CP437 text, with SAUCE;\n"
+    "--width: for a BIN without SAUCE (80 when not given); --font: a ROM font by\n"
+    "its SAUCE name (IBM VGA, IBM VGA50, IBM EGA, IBM EGA43) in the file's place.\n";
 
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_FAILED = 1;
@@ -172,14 +177,15 @@ void write_imported(const Imported &imported, const Command &command)
     write_output(command, written.text);
 }
 
-int width_option(const Command &command)
+int width_option(const Command &command, int otherwise = BIN_WIDTH_WITHOUT_SAUCE)
 {
     const auto given = command.options.find("--width");
-    if (given == command.options.end()) return BIN_WIDTH_WITHOUT_SAUCE;
+    if (given == command.options.end()) return otherwise;
     const std::string &text = given->second;
     int width = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-    if (error != std::errc() || end != text.data() + text.size()) throw UsageError("--width needs a number");
+    if (error != std::errc() || end != text.data() + text.size() || width < 1)
+        throw UsageError("--width needs a number of columns");
     return width;
 }
 
@@ -257,6 +263,34 @@ void render_all_command(const Command &command)
     if (!all) throw FormatError("some screens were not rendered");
 }
 
+constexpr InputLimit ART_LIMIT{art::MAX_FILE_BYTES, "an art file"};
+
+// The faults a file's reading met, as FILE: byte N: what.
+void report_art_faults(const std::string &path, const art::Art &read)
+{
+    for (const art::Fault &fault : read.faults) std::fprintf(stderr, "%s: %s\n", path.c_str(), art::describe(fault).c_str());
+    if (read.more_faults) std::fprintf(stderr, "%s: %zu more faults not shown\n", path.c_str(), read.more_faults);
+}
+
+void render_command(const Command &command)
+{
+    expect(command, 2, {"--width", "--font"});
+    const std::string &path = command.paths[0];
+    check_not_input(path, command.paths[1]);
+    art::Art read = art::read_art(read_file(path, ART_LIMIT), path, {std::nullopt, width_option(command, 0)});
+    report_art_faults(path, read);
+    const auto font = command.options.find("--font");
+    if (font != command.options.end()) {
+        const std::optional<art::Font> rom = art::rom_font(font->second);
+        if (!rom) throw UsageError("--font takes IBM VGA, IBM VGA50, IBM EGA or IBM EGA43, not \"" + font->second + "\"");
+        read.font = *rom;
+    }
+    if (read.height == 0) throw FormatError(path + ": nothing to draw");
+    std::vector<std::string> notes;
+    render_png(read, command.paths[1], notes);
+    for (const std::string &note : notes) std::fprintf(stderr, "%s: %s\n", path.c_str(), note.c_str());
+}
+
 using Handler = void (*)(const Command &);
 const std::map<std::string, Handler> COMMANDS = {
     {"export-bin", export_bin_command},
@@ -264,6 +298,7 @@ const std::map<std::string, Handler> COMMANDS = {
     {"import-bin", import_bin_command},
     {"import-ans", import_ans_command},
     {"export-png", export_png_command},
+    {"render", render_command},
     {"render-all", render_all_command},
     {"show", show_command},
 };
