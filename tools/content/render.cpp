@@ -20,7 +20,7 @@ constexpr uint8_t CURSOR_OFF = 0x20;  // CRTC cursor start bit 5
 constexpr int COLOURS = 16;
 constexpr int PICTURE_CELL_DOTS = 9;  // the picture draws 9-dot cells; an 8-dot VGA shows the first 8
 constexpr int TALL_CELL = 16, SHORT_CELL = 8;
-constexpr int RGB = 3;
+constexpr int RGB = 3, RGBA = 4;
 constexpr int CELL_BYTES = 2;
 
 // The mode control with bit 3 clear: attribute bit 7 a bright background.
@@ -53,7 +53,7 @@ struct ArtRenderer::State {
     const art::Art &art;
     emu::Vga vga;
     emu::Frame frame;
-    emu::Picture picture;
+    emu::PicturePainter painter;  // kept, so that each screen repaints only the cells that differ
     int dots = PICTURE_CELL_DOTS, lines = TALL_CELL, rows_a_band = 0;
     std::vector<std::string> notes;
 
@@ -116,13 +116,14 @@ int ArtRenderer::draw_band(int band, std::vector<uint8_t> &rgb)
         s.fill_text(first_row, rows, first_col);
         emu::vga_latch(s.vga, s.frame);
         s.frame.number = 0;  // blinking characters in their shown phase
-        emu::render(s.frame, s.picture);
+        s.painter.update(s.frame);
+        const uint8_t *rgba = reinterpret_cast<const uint8_t *>(s.painter.pixels());
         const int cols = std::min(emu::TEXT_COLUMNS, s.art.width - first_col);
         for (int line = 0; line < lines; ++line) {
             uint8_t *out = rgb.data() + size_t(line) * line_bytes + size_t(first_col) * s.dots * RGB;
-            for (int col = 0; col < cols; ++col)
-                std::memcpy(out + size_t(col) * s.dots * RGB, s.picture.rgb[line][col * PICTURE_CELL_DOTS],
-                            size_t(s.dots) * RGB);
+            const uint8_t *in = rgba + size_t(line) * emu::PICTURE_WIDTH * RGBA;
+            for (int col = 0; col < cols; ++col, in += PICTURE_CELL_DOTS * RGBA)
+                for (int dot = 0; dot < s.dots; ++dot, out += RGB) std::memcpy(out, in + dot * RGBA, RGB);
         }
     }
     return lines;
