@@ -44,6 +44,23 @@ bool link_target(std::string path, std::string &target)
 
 bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+bool status_of(const std::string &path, struct stat &status)
+{
+    return path == STANDARD_OUTPUT ? fstat(STDOUT_FILENO, &status) == 0 : stat(path.c_str(), &status) == 0;
+}
+
+// Where a path not there yet would be made, its folder's symlinks resolved;
+// "" when it cannot be told.
+std::string place_of(const std::string &path)
+{
+    std::string target;
+    if (!link_target(path, target)) return "";
+    char folder[PATH_MAX];
+    if (!realpath(folder_of(target).c_str(), folder)) return "";
+    const size_t slash = target.find_last_of('/');
+    return std::string(folder) + "/" + (slash == std::string::npos ? target : target.substr(slash + 1));
+}
+
 }  // namespace
 
 bool OutputFile::fail(const std::string &reason)
@@ -151,6 +168,15 @@ void OutputFile::discard()
     stream_ = nullptr;
     if (!temporary_.empty()) unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+bool same_regular_file(const std::string &a, const std::string &b)
+{
+    struct stat status_a, status_b;
+    const bool a_there = status_of(a, status_a), b_there = status_of(b, status_b);
+    if (a_there || b_there) return a_there && b_there && S_ISREG(status_a.st_mode) && same_file(status_a, status_b);
+    const std::string place = place_of(a);
+    return !place.empty() && place == place_of(b);
 }
 
 bool commit_all(const std::vector<OutputFile *> &outputs, std::string &error)

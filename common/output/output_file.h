@@ -53,6 +53,11 @@ private:
     bool failed_ = false;
 };
 
+// Whether two paths ("-": standard output) name one regular file, there
+// already (through symlinks and hard links alike) or to be made in one place,
+// so that writing one would replace the other.
+bool same_regular_file(const std::string &a, const std::string &b);
+
 // Finishes every output and, only when each was written whole, moves them all
 // into place; otherwise discards them all. False with the first fault's reason
 // in `error`.

@@ -36,13 +36,16 @@ options:
                   the program's end shows the screen it left)
   --frames N      end the run when frame N begins (default 100000)
   --log FILE      write the access log (every port access, BIOS call,
-                  vector change, interrupt and text-buffer write) to FILE
+                  vector change, interrupt and text-buffer write) to FILE,
+                  as the run goes
   --help, -h      this text
   --version       the version
 An output that is a FIFO or a device is written in place, a symlink's target
 is replaced; the outputs of a run that fails (status 2) are not left behind.
+No output may be the key script or another output's file.
 
-key script: one item a line; '#' starts a comment; blank lines are skipped.
+key script: one item a line; '#' starts a comment; blank lines are skipped;
+64 MiB at most.
   start mode 80x25|80x50|graphics    the mode the program finds (80x25)
   start cursor ROW COL               the cursor position (0 0)
   start attr HH                      the attribute of the cell under the cursor
@@ -63,9 +66,10 @@ see them whole. Keys: a-z 0-9 f1-f12 esc tab enter backspace space lshift
 rshift lctrl rctrl lalt ralt capslock numlock scrolllock minus equals lbracket
 rbracket semicolon apostrophe grave backslash comma period slash oem102
 kp0-kp9 kp. kp+ kp- kp* kp/ kpenter grey-insert grey-delete grey-home
-grey-end grey-pgup grey-pgdn grey-up grey-down grey-left grey-right
-printscreen sysrq pause break (grey keys send their E0-prefixed codes; pause
-and break send everything at the press and cannot be released). The keyboard
+grey-end grey-pgup grey-pgdn grey-up grey-down grey-left grey-right (also
+insert delete home end pgup pgdn up down left right) printscreen sysrq pause
+break (grey keys send their E0-prefixed codes; pause and break send
+everything at the press and cannot be released). The keyboard
 sends one byte a millisecond, each after the program acknowledged the last.
 
 trace: lines in time order.
@@ -104,7 +108,7 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
         bool takes_value = arg == "--script" || arg == "--trace" || arg == "--stdout" || arg == "--png" ||
                            arg == "--frames" || arg == "--log";
         if (!takes_value) {
-            if (arg.size() > 1 && arg[0] == '-') return error = "unknown option " + arg, false;
+            if (arg.size() > 1 && arg[0] == '-') return error = "unknown option " + shown(arg), false;
             if (!options.script_path.empty()) return error = "more than one script", false;
             options.script_path = arg;
             continue;
@@ -116,13 +120,13 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
         else if (arg == "--stdout") options.stdout_path = value;
         else if (arg == "--log") options.log_path = value;
         else if (arg == "--frames") {
-            if (!parse_frame_number(value, options.frame_limit)) return error = "bad frame count " + value, false;
+            if (!parse_frame_number(value, options.frame_limit)) return error = "bad frame count " + shown(value), false;
         } else {
             size_t colon = value.find(':');
             uint64_t frame;
             if (colon == std::string::npos || colon + 1 == value.size() ||
                 !parse_frame_number(value.substr(0, colon), frame)) {
-                return error = "--png wants FRAME:FILE, not " + value, false;
+                return error = "--png wants FRAME:FILE, not " + shown(value), false;
             }
             options.pictures.emplace_back(frame, value.substr(colon + 1));
         }
@@ -133,8 +137,9 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
 // The virtual-clock front end that plays the script.
 class ScriptedFrontEnd : public emu::VirtualClockFrontEnd {
 public:
-    ScriptedFrontEnd(const Script &script, const Options &options, Trace *trace, std::vector<common::OutputFile> &pictures)
-        : script_(script), options_(options), trace_(trace), picture_files_(pictures) {}
+    ScriptedFrontEnd(const Script &script, const Options &options, Trace *trace, std::vector<common::OutputFile> &pictures,
+                     common::OutputFile *log)
+        : script_(script), options_(options), trace_(trace), picture_files_(pictures), log_(log) {}
 
     void attach(emu::Machine &machine) { machine_ = &machine; }
     bool ended() const { return ended_; }
@@ -146,9 +151,23 @@ public:
         holding_ = true;
         hold_until_ = last;
         trace_ = nullptr;
+        log_ = nullptr;
+        machine_->set_logging(false);
+    }
+    // Writes out what the access log holds and empties it.
+    void write_log() {
+        if (!log_) return;
+        std::FILE *out = log_->stream();
+        for (const emu::LogEntry &e : machine_->log()) {
+            std::fprintf(out, "%llu %s %04x %x", (unsigned long long)e.time, kind_name(e.kind), e.port, e.value);
+            if (e.kind == emu::LogEntry::BIOS_INT10) std::fprintf(out, " bx=%04x cx=%04x dx=%04x", e.bx, e.cx, e.dx);
+            std::fputc('\n', out);
+        }
+        machine_->clear_log();
     }
 
     void frame(const emu::Frame &frame) override {
+        write_log();
         if (trace_) trace_->frame(frame);
         for (size_t i = 0; i < options_.pictures.size(); ++i) {
             if (options_.pictures[i].first == frame.number) write_picture(frame, picture_files_[i]);
@@ -163,14 +182,20 @@ public:
             machine_->power_off();
             return;
         }
-        while (next_event_ < script_.events.size() && script_.events[next_event_].frame <= frame.number) {
-            const KeyEvent &event = script_.events[next_event_++];
-            machine_->key_bytes(event.bytes.data(), event.bytes.size());
-            if (trace_) trace_->keys(frame.number, event.bytes);
+        const KeyEvents &events = script_.events;
+        for (; next_event_ < events.size() && events.frame(next_event_) <= frame.number; ++next_event_) {
+            machine_->key_bytes(events.bytes(next_event_), events.length(next_event_));
+            if (trace_) trace_->keys(frame.number, events.bytes(next_event_), events.length(next_event_));
         }
     }
 
 private:
+    static const char *kind_name(emu::LogEntry::Kind kind) {
+        static const char *const NAMES[] = {"in",     "out",  "outw",      "int10", "getvect",   "setvect", "stdout",
+                                            "unknown", "irq", "videocopy", "videobyte", "biosdata"};
+        return NAMES[kind];
+    }
+
     void write_picture(const emu::Frame &frame, common::OutputFile &file) {
         if (!picture_) picture_.reset(new emu::Picture);
         emu::render(frame, *picture_);
@@ -183,6 +208,7 @@ private:
     const Options &options_;
     Trace *trace_;
     std::vector<common::OutputFile> &picture_files_;
+    common::OutputFile *log_;
     emu::Machine *machine_ = nullptr;
     size_t next_event_ = 0;
     bool ended_ = false;
@@ -192,20 +218,6 @@ private:
     uint64_t frames_shown_ = 0;
     std::unique_ptr<emu::Picture> picture_;
 };
-
-const char *kind_name(emu::LogEntry::Kind kind) {
-    static const char *const NAMES[] = {"in",     "out",  "outw",      "int10", "getvect",   "setvect", "stdout",
-                                        "unknown", "irq", "videocopy", "videobyte", "biosdata"};
-    return NAMES[kind];
-}
-
-void write_log(const emu::Machine &machine, common::OutputFile &out) {
-    for (const emu::LogEntry &e : machine.log()) {
-        std::fprintf(out.stream(), "%llu %s %04x %x", (unsigned long long)e.time, kind_name(e.kind), e.port, e.value);
-        if (e.kind == emu::LogEntry::BIOS_INT10) std::fprintf(out.stream(), " bx=%04x cx=%04x dx=%04x", e.bx, e.cx, e.dx);
-        std::fputc('\n', out.stream());
-    }
-}
 
 // What runs once the program has ended: nothing but waiting, as at DOS's
 // prompt, so that the screen stays as the program left it.
@@ -254,6 +266,36 @@ struct Outputs {
     }
 };
 
+// Why an output would be written over the key script or over another
+// output's file, or "" when none would. Outputs that all go to standard
+// output follow each other in it.
+std::string clashing_output(const Options &options) {
+    struct Output {
+        const char *option;
+        std::string path;
+    };
+    std::vector<Output> outputs = {
+        {"--trace", options.trace_path},
+        {"--stdout", options.stdout_path.empty() ? common::STANDARD_OUTPUT : options.stdout_path},
+        {"--log", options.log_path}};
+    for (const auto &picture : options.pictures) outputs.push_back({"--png", picture.second});
+    const auto name = [](const std::string &path) { return path == common::STANDARD_OUTPUT ? "standard output" : path; };
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const std::string &path = outputs[i].path;
+        if (path.empty()) continue;
+        if (path != common::STANDARD_OUTPUT && common::same_regular_file(path, options.script_path))
+            return path + ": is the key script " + options.script_path + "; the output must go to another file";
+        for (size_t j = 0; j < i; ++j) {
+            const std::string &other = outputs[j].path;
+            if (other.empty() || (other == common::STANDARD_OUTPUT && path == common::STANDARD_OUTPUT)) continue;
+            if (common::same_regular_file(other, path))
+                return name(path) + " (" + outputs[i].option + ") is the file of " + outputs[j].option + " too (" +
+                       name(other) + "); each output must go to a file of its own";
+        }
+    }
+    return "";
+}
+
 // The first reason the run's outputs are not whole, or "".
 std::string failed_output(const ScriptedFrontEnd &front_end, const Options &options, Outputs &outputs) {
     for (size_t i = 0; i < options.pictures.size(); ++i) {
@@ -271,7 +313,8 @@ int run(const Options &options, const Script &script, int (*entry)()) {
     std::string error;
     if (!outputs.open(options, error)) return refuse(error);
     std::unique_ptr<Trace> trace(outputs.trace.is_open() ? new Trace(outputs.trace.stream()) : nullptr);
-    ScriptedFrontEnd front_end(script, options, trace.get(), outputs.pictures);
+    ScriptedFrontEnd front_end(script, options, trace.get(), outputs.pictures,
+                               outputs.log.is_open() ? &outputs.log : nullptr);
     emu::Machine machine(script.start, front_end);
     front_end.attach(machine);
     machine.set_logging(outputs.log.is_open());
@@ -280,7 +323,7 @@ int run(const Options &options, const Script &script, int (*entry)()) {
     if (trace) trace->end(front_end.ended() || machine.rebooted() ? "ended" : "exit", status);
     const std::vector<uint8_t> &bytes = machine.stdout_bytes();
     outputs.program_stdout.write(bytes.data(), bytes.size());
-    if (outputs.log.is_open()) write_log(machine, outputs.log);
+    front_end.write_log();
     const uint64_t last_picture = last_picture_frame(options);
     if (!front_end.ended() && !machine.rebooted() && last_picture >= front_end.frames_shown()) {
         front_end.hold_until(last_picture);
@@ -314,6 +357,8 @@ int headless_main(int argc, char **argv, int (*entry)(), const pack_table *pack)
         std::fprintf(stderr, "dusk-headless: no key script given\n%s(dusk-headless --help tells more)\n", host::USAGE);
         return host::EXIT_REFUSED;
     }
+    error = host::clashing_output(options);
+    if (!error.empty()) return host::refuse(error);
     host::Script script;
     if (!host::read_script(options.script_path, script, error)) return host::refuse(error);
     script.start.pack = pack;

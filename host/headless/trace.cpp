@@ -27,9 +27,9 @@ void Trace::frame(const emu::Frame &f) {
     }
 }
 
-void Trace::keys(uint64_t frame, const std::vector<uint8_t> &bytes) {
+void Trace::keys(uint64_t frame, const uint8_t *bytes, size_t count) {
     std::fprintf(out_, "keys %llu", (unsigned long long)frame);
-    for (uint8_t byte : bytes) std::fprintf(out_, " %02x", byte);
+    for (size_t i = 0; i < count; ++i) std::fprintf(out_, " %02x", bytes[i]);
     std::fputc('\n', out_);
 }
 

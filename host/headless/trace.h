@@ -5,8 +5,8 @@
 #define HOST_HEADLESS_TRACE_H
 
 #include <cstdint>
+#include <cstddef>
 #include <cstdio>
-#include <vector>
 
 #include "pc/emu/machine.h"
 
@@ -16,7 +16,7 @@ class Trace {
 public:
     explicit Trace(std::FILE *out) : out_(out) {}
     void frame(const emu::Frame &frame);
-    void keys(uint64_t frame, const std::vector<uint8_t> &bytes);
+    void keys(uint64_t frame, const uint8_t *bytes, size_t count);
     void end(const char *how, int status);
 
 private:

@@ -89,6 +89,7 @@ bool Machine::keyboard_idle() const {
 void Machine::set_logging(bool on) { state_->logging = on; }
 const std::vector<uint8_t> &Machine::stdout_bytes() const { return state_->dos.stdout_bytes; }
 const std::vector<LogEntry> &Machine::log() const { return state_->log; }
+void Machine::clear_log() { state_->log.clear(); }
 uint64_t Machine::dots() const { return state_->now; }
 uint64_t Machine::frame_number() const { return state_->frames; }
 const uint8_t *Machine::text_buffer() const { return state_->vga.text; }

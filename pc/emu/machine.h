@@ -151,6 +151,8 @@ public:
 
     const std::vector<uint8_t> &stdout_bytes() const;
     const std::vector<LogEntry> &log() const;
+    // Empties the log, for a front end that writes it out as the run goes.
+    void clear_log();
     uint64_t dots() const;
     uint64_t frame_number() const;  // frames latched so far
 

@@ -6,12 +6,15 @@
 #include <png.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_programs.h"
@@ -61,6 +64,10 @@ private:
 // The script of a run without keys.
 const std::string NO_KEYS = "/dev/null";
 
+int forever() {
+    for (;;) wait_retrace();
+}
+
 bool ran;
 int marks_it_ran() {
     ran = true;
@@ -68,7 +75,7 @@ int marks_it_ran() {
 }
 
 TEST_F(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
-    struct Case { std::string script; const char *reason; } cases[] = {
+    struct Case { std::string script; std::string reason; } cases[] = {
         {"5 press nosuchkey\n", ":1: unknown key 'nosuchkey'"},
         {"# keys\n5 press a\n3 release a\n", ":3: frame 3 comes after frame 5"},
         {"x5 press a\n", ":1: bad frame number 'x5'"},
@@ -91,6 +98,16 @@ TEST_F(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
         {"start mode 80x25 now\n", ":1: unexpected 'now'"},
         {"start stdout-fails always\n", ":1: unexpected 'always'"},
         {"99999999999999999999999 press a\n", ":1: bad frame number '99999999999999999999999'"},
+        // Control bytes shown escaped, long words cut short.
+        {"5 jump\x1b[2J\n", ":1: unknown event 'jump\\x1b[2J'"},
+        {"\x1b]0;x\x07 press a\n", ":1: bad frame number '\\x1b]0;x\\x07'"},
+        {"start mode 80x25\x9b\n", ":1: unknown mode '80x25\\x9b'"},
+        {"start \x1b[H\n", ":1: unknown start setting '\\x1b[H'"},
+        {"start cursor \x1b 0\n", ":1: bad number for row '\\x1b'"},
+        {"start cursor 0 7\x08\n", ":1: bad number for column '7\\x08'"},
+        {"5 press a \x1b[31m\n", ":1: unexpected '\\x1b[31m'"},
+        {"5 " + std::string(5000, 'x') + "\n", ":1: unknown event '" + std::string(32, 'x') + "...'"},
+        {std::string(5000, '7') + " press a\n", ":1: bad frame number '" + std::string(32, '7') + "...'"},
     };
     for (const Case &c : cases) {
         std::string path = write_file("bad.keys", c.script);
@@ -101,6 +118,8 @@ TEST_F(Runner, RefusesMalformedScriptsBeforeAnythingRuns) {
         EXPECT_EQ(status, host::EXIT_REFUSED) << c.script;
         EXPECT_FALSE(ran) << c.script;
         EXPECT_NE(err.find(path + c.reason), std::string::npos) << err;
+        EXPECT_EQ(err.find_first_of("\x1b\x07\x08\x9b"), std::string::npos) << "a control byte reached the terminal";
+        EXPECT_LT(err.size(), path.size() + 200) << "a long word was echoed whole";
     }
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(run_runner({folder()}, marks_it_ran), host::EXIT_REFUSED);
@@ -143,6 +162,27 @@ TEST_F(Runner, HelpDocumentsTheFormats) {
     for (const char *word : {"press KEY", "grey-up", "dac60=", "row N RR HEX", "124", "FILE:LINE", "frame 0"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
+}
+
+TEST_F(Runner, GreyKeysByTheNamesPeopleType) {
+    const struct { const char *name, *keys; } cases[] = {
+        {"up", "e0 48"},     {"down", "e0 50"},      {"left", "e0 4b"}, {"right", "e0 4d"},
+        {"home", "e0 47"},   {"end", "e0 4f"},       {"pgup", "e0 49"}, {"pgdn", "e0 51"},
+        {"insert", "e0 52"}, {"delete", "e0 53"},    {"Down", "e0 50"},
+        {"enter", "1c"},     {"esc", "01"},  // the main keys, as ever
+    };
+    for (const auto &c : cases) {
+        const std::string script = write_file("alias.keys", std::string("1 press ") + c.name + "\n2 end\n");
+        const std::string trace = temp_path("alias.txt");
+        EXPECT_EQ(run_runner({script, "--trace", trace}, forever), host::EXIT_RUN_ENDED) << c.name;
+        const std::string text = read_file(trace);
+        EXPECT_NE(text.find(std::string("keys 1 ") + c.keys + "\n"), std::string::npos) << c.name;
+    }
+    ::testing::internal::CaptureStdout();
+    run_runner({"--help"}, marks_it_ran);
+    const std::string help = ::testing::internal::GetCapturedStdout();
+    for (const char *name : {"insert delete home end pgup pgdn up down left right"})
+        EXPECT_NE(help.find(name), std::string::npos) << name;
 }
 
 int paints_until_esc() {
@@ -232,10 +272,6 @@ TEST_F(Runner, StandardOutputBytesAndExitStatus) {
     EXPECT_EQ(read_file(out), "");
 }
 
-int forever() {
-    for (;;) wait_retrace();
-}
-
 TEST_F(Runner, RunsThatNeverExitEndAtTheLimitOrTheScriptsEnd) {
     std::string trace = temp_path("limit.txt");
     EXPECT_EQ(run_runner({NO_KEYS, "--frames", "10", "--trace", trace}, forever), host::EXIT_RUN_ENDED);
@@ -297,9 +333,10 @@ bool exists(const std::string &path) { return access(path.c_str(), F_OK) == 0; }
 TEST_F(Runner, AFailedRunLeavesNoOutputs) {
     const std::string trace = write_file("failed_trace.txt", "old");
     const std::string out = temp_path("failed_stdout.bin"), log = temp_path("failed.log"), png = temp_path("failed.png");
+    const std::string never = temp_path("never.png");
     const std::vector<std::string> outputs = {"--trace", trace, "--stdout", out, "--log", log, "--png", "1:" + png};
     struct Case { const char *what; std::vector<std::string> args; const char *reason; } cases[] = {
-        {"a frame never reached", {"--png", "9:" + png}, "frame 9 was never shown"},
+        {"a frame never reached", {"--png", "9:" + never}, "frame 9 was never shown"},
         {"a full disk", {"--log", "/dev/full"}, "/dev/full: cannot be written"},
     };
     for (const Case &c : cases) {
@@ -310,12 +347,51 @@ TEST_F(Runner, AFailedRunLeavesNoOutputs) {
         EXPECT_EQ(run_runner(args, forever), host::EXIT_REFUSED) << c.what;
         EXPECT_NE(::testing::internal::GetCapturedStderr().find(c.reason), std::string::npos) << c.what;
         EXPECT_EQ(read_file(trace), "old") << c.what;
-        for (const std::string &path : {out, log, png}) EXPECT_FALSE(exists(path)) << c.what << ": " << path;
+        for (const std::string &path : {out, log, png, never}) EXPECT_FALSE(exists(path)) << c.what << ": " << path;
     }
     std::vector<std::string> left;
     for (const auto &entry : std::filesystem::directory_iterator(folder()))
         if (entry.path() != trace) left.push_back(entry.path());
     EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// Refused before anything runs, the script and every file as it was.
+TEST_F(Runner, RefusesOutputsOverTheScriptOrEachOther) {
+    const std::string text = "3 press esc\n";
+    const std::string script = write_file("keys.txt", text), x = temp_path("x.txt"), link = temp_path("link.txt");
+    const std::string made = write_file("made.txt", "old"), hard = temp_path("hard.txt");
+    ASSERT_EQ(symlink(script.c_str(), link.c_str()), 0);
+    ASSERT_EQ(::link(made.c_str(), hard.c_str()), 0);
+    const std::string in_folder = folder() + "/./x.txt";
+    struct Case { const char *what; std::vector<std::string> args; std::string reason; } cases[] = {
+        {"the trace over the script", {"--trace", script}, script + ": is the key script"},
+        {"through a symlink", {"--trace", link}, link + ": is the key script"},
+        {"the log over the script", {"--log", script}, "is the key script"},
+        {"a picture over the script", {"--png", "1:" + script}, "is the key script"},
+        {"the trace and the program's output", {"--trace", x, "--stdout", x}, "(--stdout) is the file of --trace too"},
+        {"the same file by two names", {"--log", x, "--png", "1:" + in_folder}, "(--png) is the file of --log too"},
+        {"two pictures", {"--png", "1:" + x, "--png", "2:" + x}, "(--png) is the file of --png too"},
+        {"a hard link", {"--trace", made, "--log", hard}, "(--log) is the file of --trace too"},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::string> args = {"--script", script, "--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        ran = false;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run_runner(args, marks_it_ran), host::EXIT_REFUSED) << c.what;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(c.reason), std::string::npos) << c.what << ": " << err;
+        EXPECT_FALSE(ran) << c.what;
+        EXPECT_EQ(read_file(script), text) << c.what;
+        EXPECT_EQ(read_file(made), "old") << c.what;
+        EXPECT_FALSE(exists(x)) << c.what;
+    }
+    // Outputs that all go to standard output follow each other there.
+    ::testing::internal::CaptureStdout();
+    EXPECT_EQ(run_runner({script, "--trace", "-", "--stdout", "-"}, signs_off), 18);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("exit 18"), std::string::npos);
+    EXPECT_NE(out.find("dusk tundra 1997"), std::string::npos);
 }
 
 TEST_F(Runner, OutputsOverSymlinksAndDevices) {
@@ -354,6 +430,65 @@ TEST_F(Runner, AccessLog) {
     run_runner({NO_KEYS, "--frames", "2", "--log", log}, forever);
     std::string text = read_file(log);
     EXPECT_NE(text.find(" in 03da 8"), std::string::npos) << text.substr(0, 200);
+}
+
+constexpr int WRITES_A_FRAME = 400;  // far more log than a stream's buffer holds
+constexpr int FRAMES_LOGGED = 4;
+int log_reader = -1;       // the reading end of the FIFO the log goes to
+std::string log_read_in_run;
+
+// Writes the log full for some frames, then reads what reached the FIFO so far.
+int logs_and_reads_the_log() {
+    for (int frame = 0; frame < FRAMES_LOGGED; ++frame) {
+        for (int i = 0; i < WRITES_A_FRAME; ++i) pc_outb(0x3C8, 60);
+        wait_retrace();
+    }
+    char buffer[4096];
+    for (ssize_t got; (got = read(log_reader, buffer, sizeof buffer)) > 0;) log_read_in_run.append(buffer, size_t(got));
+    return 0;
+}
+
+// A long run's log is not held until its end.
+TEST_F(Runner, TheAccessLogIsWrittenAsTheRunGoes) {
+    const std::string fifo = temp_path("log.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    log_reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(log_reader, 0);
+    log_read_in_run.clear();
+    EXPECT_EQ(run_runner({NO_KEYS, "--log", fifo}, logs_and_reads_the_log), 0);
+    close(log_reader);
+    EXPECT_NE(log_read_in_run.find(" out 03c8 3c\n"), std::string::npos) << "nothing of the log while the program ran";
+}
+
+// A key script is read no further than 64 MiB, from a file or a pipe.
+TEST_F(Runner, RefusesScriptsOver64MiB) {
+    constexpr off_t LIMIT = off_t(64) << 20;
+    const std::string large = temp_path("large.keys");
+    const int fd = open(large.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_EQ(ftruncate(fd, LIMIT + 1), 0);
+    close(fd);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_runner({large}, marks_it_ran), host::EXIT_REFUSED);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(large + ": is larger than 64 MiB"), std::string::npos);
+
+    // The writer learns of the end of reading from its write's failure.
+    signal(SIGPIPE, SIG_IGN);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    std::thread writer([&] {
+        const std::string comments = std::string((1 << 16) - 1, '#') + "\n";
+        for (off_t sent = 0; sent <= LIMIT && write(pipe_ends[1], comments.data(), comments.size()) > 0;)
+            sent += off_t(comments.size());
+        close(pipe_ends[1]);
+    });
+    const std::string piped = "/dev/fd/" + std::to_string(pipe_ends[0]);
+    ran = false;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_runner({piped}, marks_it_ran), host::EXIT_REFUSED);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(piped + ": is larger than 64 MiB"), std::string::npos);
+    close(pipe_ends[0]);
+    writer.join();
+    EXPECT_FALSE(ran);
 }
 
 }  // namespace

@@ -69,9 +69,7 @@ void write_outputs(const std::vector<Output> &outputs)
 
 void check_not_input(const std::string &input, const std::string &output)
 {
-    struct stat in, out;
-    if (output == common::STANDARD_OUTPUT || stat(input.c_str(), &in) != 0 || stat(output.c_str(), &out) != 0) return;
-    if (in.st_dev == out.st_dev && in.st_ino == out.st_ino && S_ISREG(in.st_mode))
+    if (output != common::STANDARD_OUTPUT && common::same_regular_file(input, output))
         throw FileError(output + ": is the input " + input + "; the output must go to another file");
 }
 
