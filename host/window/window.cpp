@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -302,26 +301,15 @@ void opening_size(const Options &options, int &w, int &h) {
     }
 }
 
-// SDL falls back on drivers that show nothing when no display opens; those
-// count only when asked for by name (SDL_VIDEODRIVER).
-bool on_a_display() {
-    const char *driver = SDL_GetCurrentVideoDriver();
-    const bool invisible = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
-    if (invisible && !std::getenv("SDL_VIDEODRIVER")) {
-        SDL_SetError("no display to open a window on");
-        return false;
-    }
-    return true;
-}
-
 bool variable_set(const char *name) {
     const char *value = std::getenv(name);
     return value && *value;
 }
 
 // SDL tries only the video drivers of the displays the environment names, in
-// its own order, so that one with no display to reach prints nothing of its own
-// (Wayland's complaint of a missing XDG_RUNTIME_DIR); SDL_VIDEODRIVER, where
+// its own order: none with no display to reach prints a line of its own
+// (Wayland's complaint of a missing XDG_RUNTIME_DIR), and those that show
+// nothing (offscreen, dummy) are not fallen back on. SDL_VIDEODRIVER, where
 // set, chooses instead. False when there is no display to try.
 bool choose_video_drivers() {
     if (variable_set("SDL_VIDEODRIVER")) return true;
@@ -340,7 +328,7 @@ bool choose_video_drivers() {
 
 std::unique_ptr<Window> Window::open(const Options &options, bool quiet) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (!choose_video_drivers() || SDL_Init(SDL_INIT_VIDEO) != 0 || !on_a_display()) {
+    if (!choose_video_drivers() || SDL_Init(SDL_INIT_VIDEO) != 0) {
         if (!quiet) std::fprintf(stderr, "dusk: no window: %s\n", SDL_GetError());
         SDL_Quit();
         return nullptr;
