@@ -40,6 +40,7 @@ done
 # A fresh copy of the checkout, built by ./run.sh (its terminal refused: no tty).
 copy=$work/copy bin=$work/bin
 mkdir -p "$copy" "$bin" "$work/home"
+git rev-parse --git-dir >/dev/null 2>&1 || skip "not a git checkout, so no fresh copy of it to make"
 git ls-files -z --cached --others --exclude-standard | tar --null --ignore-failed-read -T - -cf - 2>/dev/null |
     tar -xf - -C "$copy"
 for tool in apt-get sudo; do
