@@ -53,6 +53,20 @@ TEST(Render, EveryFormatDrawsTheSamePixels)
     }
 }
 
+TEST(Render, TextDrawsAsItsCellsInAttribute7)
+{
+    std::vector<uint8_t> cells = picture_cells();
+    std::string text;
+    for (size_t i = 0; i < cells.size(); i += 2) {
+        cells[i + 1] = 0x07;
+        text += char(cells[i]);
+        if (i / 2 % WIDTH == WIDTH - 1) text += "\r\n";  // after a full line: one line, not two
+    }
+    int width = 0, text_width = 0;
+    EXPECT_TRUE(pixels_of(text, "a.nfo", text_width) == pixels_of(bin_file(cells), "a.bin", width));
+    EXPECT_EQ(text_width, width);
+}
+
 // A cell of 'A' in white on blue with attribute bit 7, in a BIN of one row.
 std::string blinking_cell(uint8_t flags) { return std::string("A\x9f") + std::string(158, '\0') + sauce(5, 40, 0, 0, flags); }
 
