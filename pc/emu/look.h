@@ -175,12 +175,27 @@ inline CellLook cell_look(const LookState &s, TextCell cell, int row, int col) {
             s.line_graphics && cell.character >= LINE_GRAPHICS_FIRST && cell.character <= LINE_GRAPHICS_LAST};
 }
 
-// The bits of a glyph row's dots, left to right, four to a half.
-constexpr Pixels4 LEFT_DOTS = {0x80, 0x40, 0x20, 0x10}, RIGHT_DOTS = {0x08, 0x04, 0x02, 0x01};
+constexpr int GLYPH_PATTERNS = 256;  // the rows of 8 dots a glyph can have
 constexpr uint8_t ALL_DOTS = 0xFF;
 
-// All ones in the lanes whose dot of `bits` is set.
-inline Pixels4 dots_on(uint8_t bits, Pixels4 dots) { return Pixels4(((Pixels4{} + bits) & dots) == dots); }
+// The pixels of each glyph row: all ones where the foreground shows. A table,
+// since two loads are cheaper than making the lanes from the bits.
+struct DotMasks {
+    Pixels4 left[GLYPH_PATTERNS], right[GLYPH_PATTERNS];
+};
+
+inline DotMasks dot_masks() {
+    DotMasks m;
+    for (int bits = 0; bits < GLYPH_PATTERNS; ++bits) {
+        uint32_t lanes[GLYPH_DOTS];
+        for (int x = 0; x < GLYPH_DOTS; ++x) lanes[x] = (bits >> (GLYPH_DOTS - 1 - x)) & 1 ? ~0u : 0u;
+        std::memcpy(&m.left[bits], lanes, sizeof m.left[bits]);
+        std::memcpy(&m.right[bits], lanes + 4, sizeof m.right[bits]);
+    }
+    return m;
+}
+
+inline const DotMasks DOT_MASKS = dot_masks();
 
 // The cell's pixels on `line` (0 to the cell height - 1), c.width of them into
 // out: the glyph row's eight, then in 9-dot cells the ninth. The cursor's lines
@@ -189,8 +204,8 @@ inline void look_line(const CellLook &c, int line, uint32_t *out) {
     uint8_t glyph = line < c.lines ? c.glyph[line] : 0;
     bool ninth = c.ninth && (glyph & 1);
     if (c.cursor_lines >> line & 1) glyph = ALL_DOTS, ninth = c.ninth;
-    *reinterpret_cast<UnalignedPixels4 *>(out) = (dots_on(glyph, LEFT_DOTS) & c.fg_xor_bg) ^ c.bg;
-    *reinterpret_cast<UnalignedPixels4 *>(out + 4) = (dots_on(glyph, RIGHT_DOTS) & c.fg_xor_bg) ^ c.bg;
+    *reinterpret_cast<UnalignedPixels4 *>(out) = (DOT_MASKS.left[glyph] & c.fg_xor_bg) ^ c.bg;
+    *reinterpret_cast<UnalignedPixels4 *>(out + 4) = (DOT_MASKS.right[glyph] & c.fg_xor_bg) ^ c.bg;
     if (c.width > GLYPH_DOTS) out[GLYPH_DOTS] = c.bg[0] ^ (c.fg_xor_bg[0] & -uint32_t(ninth));
 }
 
