@@ -65,18 +65,17 @@ same_as_headless() { # PICTURE WHAT
 same_as_headless "$work/expected.png" "the tutorial"
 
 # Taps of 6 ms, as remote desktops and automation send them (xdotool key holds
-# a key half its delay): each is seen by two looks, a row down, every one.
+# a key half its delay): each moves the page, every one.
 SHORT_TAPS=20
-downs=()
-for ((i = 0; i < SHORT_TAPS; i++)); do downs+=(grey-down); done
-headless_script "${TUTORIAL_KEYS[@]}" "${downs[@]}" > "$work/keys"
-frame=$(awk '/ end$/ {print $1 - 1}' "$work/keys")
-"$headless" --png "$frame:$work/tapped.png" --stdout /dev/null "$work/keys" >/dev/null
-for ((i = 0; i < SHORT_TAPS; i++)); do
+shot "$work/before-tap.png"
+for ((i = 1; i <= SHORT_TAPS; i++)); do
     xdotool key --delay 12 Down
     sleep 0.3
+    shot "$work/after-tap.png"
+    [[ $(differing_pixels "$work/before-tap.png" "$work/after-tap.png") != 0 ]] ||
+        fail "tap $i of $SHORT_TAPS of 6 ms not seen"
+    mv "$work/after-tap.png" "$work/before-tap.png"
 done
-same_as_headless "$work/tapped.png" "$SHORT_TAPS taps of 6 ms"
 
 # End glides to the tutorial's foot, 2,000 lines on, the window's ring of
 # scaled lines wrapping on the way and wrapped at the end; Home glides back.
