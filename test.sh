@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, builds, runs the suite plainly and
-# under ASan and UBSan, then the stages of scripts/test-stages/ (fuzzing, DOSBox).
+# under ASan and UBSan, then the stages of scripts/test-stages/ (fuzzing, a soak).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh --all
