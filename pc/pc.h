@@ -58,6 +58,10 @@ uint8_t pc_bios_data_byte(uint16_t offset);
 // INT 10h with the given registers; the BIOS's results come back in them.
 // Called by display/.
 void pc_int10(struct pc_regs *regs);
+// INT 10h with ES:BP at table as well, for the services that read one from
+// the caller (AX=1100h, 1110h: the glyphs of a font to load). For display/,
+// to load the font an art file carries.
+void pc_int10_table(struct pc_regs *regs, far_ref table);
 
 // DOS get interrupt vector (INT 21h, AH=35h). Called by the keyboard code.
 pc_vector pc_get_vector(uint8_t vector);

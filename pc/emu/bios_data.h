@@ -25,6 +25,7 @@ enum : uint16_t {
     BDA_CURSOR_START = 0x61,
     BDA_ACTIVE_PAGE = 0x62,
     BDA_CRTC_BASE = 0x63,         // word
+    BDA_MODE_SELECT = 0x65,       // the CGA mode select value: bit 5 blink
     BDA_BREAK_FLAG = 0x71,        // bit 7: Ctrl-Break seen
     BDA_RESET_FLAG = 0x72,        // word: 0x1234 for a warm boot
     BDA_BUFFER_START = 0x80,      // word

@@ -1,8 +1,10 @@
 #include "bios_video.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "bios_data.h"
+#include "font.h"
 
 namespace emu {
 namespace {
@@ -11,9 +13,18 @@ constexpr uint8_t TEXT_COLUMNS_80 = 80;
 constexpr uint16_t PAGE_ALIGN = 4096;
 constexpr uint8_t DEFAULT_CURSOR_START = 6, DEFAULT_CURSOR_END = 7;
 constexpr uint8_t GRAPHICS_ROWS = 30;
-constexpr uint8_t LOAD_8X8_FONT = 0x12;  // AL of AH=11h
-constexpr uint8_t SHORT_CELL_LINES = 8, ROW_SCAN_BITS = 0x1F;
+constexpr uint8_t ROW_SCAN_BITS = 0x1F;
 constexpr int TEXT_LINES = 400;
+// AL of AH=11h: the character generator's loads; 10h-14h also set the cells to the font's height.
+enum : uint8_t {
+    LOAD_USER_FONT = 0x00, LOAD_8X14_FONT = 0x01, LOAD_8X8_FONT = 0x02, SELECT_CHAR_MAPS = 0x03,
+    LOAD_8X16_FONT = 0x04, LOAD_AND_SET_HEIGHT = 0x10,
+};
+constexpr uint8_t CHAR_MAP_NUMBER_BITS = 0x07;
+constexpr uint8_t MODE3_MODE_SELECT = 0x29;  // data area 0x65: 80 columns, video on, blink
+constexpr uint8_t MODE_SELECT_BLINK = 0x20;
+constexpr uint8_t ATTR_MODE_BLINK = 0x08;    // attribute mode control bit 3
+constexpr uint8_t TOGGLE_BLINK = 0x03;       // AL of AH=10h
 // Cursor start bits 5-6: 01 is the CGA's invisible cursor, which the VGA BIOS
 // writes as a start below any cell (emulation on or off). Bits 5-7 of either
 // value are options, which the emulation leaves alone.
@@ -126,11 +137,67 @@ void set_rows(uint8_t *bda, uint8_t rows, uint8_t char_height) {
     bda_set_word(bda, BDA_CHAR_HEIGHT, char_height);
 }
 
-// AX=1112h: the 8x8 font in 8-line cells, as many rows as the 400 lines hold.
-// The cursor registers stay as they were, as DOSBox's VGA BIOS leaves them.
-void load_8x8_font(Vga &vga, uint8_t *bda) {
-    vga.crtc[CRTC_MAX_SCAN_LINE] = uint8_t((vga.crtc[CRTC_MAX_SCAN_LINE] & ~ROW_SCAN_BITS) | (SHORT_CELL_LINES - 1));
-    set_rows(bda, TEXT_LINES / SHORT_CELL_LINES, SHORT_CELL_LINES);
+// `count` glyphs of `height` bytes each from `glyphs` into character map `map`
+// from character `first` on, 32 bytes a glyph, plane 2 wrapping at 64 KB.
+void load_glyphs(Vga &vga, uint8_t map, const uint8_t *glyphs, uint16_t first, uint16_t count, uint8_t height) {
+    const uint32_t base = char_map_offset(map & CHAR_MAP_NUMBER_BITS);
+    for (uint32_t i = 0; i < count; ++i)
+        for (uint32_t line = 0; line < height; ++line)
+            vga.font[(base + (first + i) * GLYPH_BYTES + line) % FONT_PLANE_BYTES] = glyphs[i * height + line];
+}
+
+// Cells `height` lines tall, as many rows as the 400 lines hold. The
+// vertical display end and the cursor registers stay as they were, as
+// DOSBox's VGA BIOS leaves them: a partial last row shows.
+void set_cell_height(Vga &vga, uint8_t *bda, uint8_t height) {
+    vga.crtc[CRTC_MAX_SCAN_LINE] = uint8_t((vga.crtc[CRTC_MAX_SCAN_LINE] & ~ROW_SCAN_BITS) | ((height - 1) & ROW_SCAN_BITS));
+    set_rows(bda, uint8_t(TEXT_LINES / height), height);
+}
+
+// The ROM's font of `height` lines (8, 14 or 16) into a character map; none
+// when console-data's fonts cannot be read (load_font says why).
+void load_rom_font(Vga &vga, uint8_t map, uint8_t height) {
+    if (!load_font()) return;
+    const Font &rom = *vga_font();
+    const uint8_t *glyphs = height == SHORT_GLYPH_LINES    ? &rom.short_glyph[0][0]
+                            : height == MIDDLE_GLYPH_LINES ? &rom.middle_glyph[0][0]
+                                                           : &rom.glyph[0][0];
+    load_glyphs(vga, map, glyphs, 0, GLYPHS, height);
+}
+
+// AH=11h: AL 00h/10h a font from ES:BP (CX glyphs from DX, BH bytes each);
+// 01h/11h, 02h/12h, 04h/14h the ROM's 8x14, 8x8 and 8x16 fonts; BL the map.
+// 03h: BL into the character map select register.
+void character_generator(Vga &vga, uint8_t *bda, const pc_regs &regs, const uint8_t *table) {
+    const uint8_t function = lo(regs.ax), map = lo(regs.bx);
+    uint8_t height;
+    switch (function & ~LOAD_AND_SET_HEIGHT) {
+    case SELECT_CHAR_MAPS:
+        if (function == SELECT_CHAR_MAPS) vga.seq[SEQ_CHAR_MAP_SELECT] = map;
+        return;
+    case LOAD_USER_FONT:
+        height = hi(regs.bx);
+        if (!table || height == 0) return;
+        load_glyphs(vga, map, table, regs.dx, regs.cx, height);
+        break;
+    case LOAD_8X14_FONT: load_rom_font(vga, map, height = MIDDLE_GLYPH_LINES); break;
+    case LOAD_8X8_FONT: load_rom_font(vga, map, height = SHORT_GLYPH_LINES); break;
+    case LOAD_8X16_FONT: load_rom_font(vga, map, height = GLYPH_LINES); break;
+    default: return;
+    }
+    if (function & LOAD_AND_SET_HEIGHT) set_cell_height(vga, bda, uint8_t(std::min<int>(height, GLYPH_BYTES)));
+}
+
+// AX=1003h: BL 0 gives the attribute's bit 7 to the background's intensity,
+// 1 to blinking. The BIOS leaves the flip-flop in its index state, the display on.
+void toggle_blink(Vga &vga, uint8_t *bda, uint8_t blink) {
+    if (blink > 1) return;
+    uint8_t &mode = vga.attr[ATTR_MODE_CONTROL];
+    mode = uint8_t(blink ? mode | ATTR_MODE_BLINK : mode & ~ATTR_MODE_BLINK);
+    bda[BDA_MODE_SELECT] = uint8_t(blink ? bda[BDA_MODE_SELECT] | MODE_SELECT_BLINK
+                                         : bda[BDA_MODE_SELECT] & ~MODE_SELECT_BLINK);
+    vga.attr_index |= PALETTE_ADDRESS_SOURCE;
+    vga.attr_data_next = false;
 }
 
 }  // namespace
@@ -139,9 +206,11 @@ void bios_set_mode(Vga &vga, uint8_t *bda, uint8_t mode, bool clear, uint8_t row
     bool text = mode == 2 || mode == TEXT_MODE;
     if (!text) rows = GRAPHICS_ROWS;
     vga_load_mode3(vga, uint8_t(char_height - 1));
+    load_rom_font(vga, 0, char_height);
     vga.graphics = !text;
     if (clear) clear_text(vga);
     bda[BDA_VIDEO_MODE] = mode;
+    bda[BDA_MODE_SELECT] = MODE3_MODE_SELECT;
     bda_set_word(bda, BDA_COLUMNS, TEXT_COLUMNS_80);
     set_rows(bda, rows, char_height);
     bda_set_word(bda, BDA_PAGE_START, 0);
@@ -167,7 +236,7 @@ void bios_set_cursor_position(Vga &vga, uint8_t *bda, uint8_t page, uint8_t row,
     vga.crtc[CRTC_CURSOR_LOW] = lo(cell);
 }
 
-bool bios_int10(Vga &vga, uint8_t *bda, pc_regs &regs) {
+bool bios_int10(Vga &vga, uint8_t *bda, pc_regs &regs, const uint8_t *table) {
     switch (hi(regs.ax)) {
     case 0x00:
         bios_set_mode(vga, bda, lo(regs.ax) & 0x7F, !(regs.ax & 0x80));
@@ -176,9 +245,10 @@ bool bios_int10(Vga &vga, uint8_t *bda, pc_regs &regs) {
     case 0x02: bios_set_cursor_position(vga, bda, hi(regs.bx), hi(regs.dx), lo(regs.dx)); break;
     case 0x06: scroll_up(vga, bda, regs); break;
     case 0x08: read_cell(vga, bda, regs); break;
-    case 0x11:
-        if (lo(regs.ax) == LOAD_8X8_FONT) load_8x8_font(vga, bda);
+    case 0x10:
+        if (lo(regs.ax) == TOGGLE_BLINK) toggle_blink(vga, bda, lo(regs.bx));
         break;
+    case 0x11: character_generator(vga, bda, regs, table); break;
     case 0x0F:
         regs.ax = lo_hi(uint8_t(bda_word(bda, BDA_COLUMNS)), bda[BDA_VIDEO_MODE]);
         regs.bx = lo_hi(bda[BDA_ACTIVE_PAGE], lo(regs.bx));

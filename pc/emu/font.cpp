@@ -56,14 +56,17 @@ bool read_psf_glyphs(const std::string &path, int lines, uint8_t *out, std::stri
 }
 
 const char *console_font_path() { return CONSOLE_FONT_PATH; }
+const char *console_middle_font_path() { return CONSOLE_MIDDLE_FONT_PATH; }
 const char *console_short_font_path() { return CONSOLE_SHORT_FONT_PATH; }
 
 bool read_vga_font(Font &font, std::string &error) {
     if (!read_psf_glyphs(console_font_path(), GLYPH_LINES, &font.glyph[0][0], error) ||
+        !read_psf_glyphs(console_middle_font_path(), MIDDLE_GLYPH_LINES, &font.middle_glyph[0][0], error) ||
         !read_psf_glyphs(console_short_font_path(), SHORT_GLYPH_LINES, &font.short_glyph[0][0], error)) {
         return false;
     }
     correct(font.glyph, VGA_8X16_CORRECTIONS);
+    correct(font.middle_glyph, VGA_8X14_CORRECTIONS);
     correct(font.short_glyph, VGA_8X8_CORRECTIONS);
     return true;
 }

@@ -37,6 +37,8 @@ constexpr int TEXT_COLUMNS = 80;
 constexpr int LATCHED_ROWS = 26;  // rows 0 to 25: row 25 shows under preset row scan
 constexpr int FRAME_ROWS = 51;    // what 400 lines of 8-line cells can show, plus one
 constexpr int ROW_BYTES = TEXT_COLUMNS * 2;
+constexpr int CHAR_MAP_GLYPHS = 256;
+constexpr int GLYPH_BYTES = 32;  // a glyph's lines in a character map; a cell shows max scan line + 1 of them
 
 // What the screen shows during one frame.
 struct Frame {
@@ -54,6 +56,13 @@ struct Frame {
     uint8_t cursor_start = 6, cursor_end = 7; // CRTC 0Ah (bit 5: cursor off), 0Bh
     uint16_t cursor_location = 0;             // CRTC 0Eh:0Fh, in cells
     uint16_t start_address = 0;               // CRTC 0Ch:0Dh, in cells
+    uint8_t clocking_mode = 0;                // sequencer 01h (bit 0: 8-dot cells)
+    uint8_t colour_select = 0;                // attribute controller 14h
+    uint8_t pel_mask = 0xFF;                  // ANDed into every DAC index
+    // The two character maps of plane 2 that the character map select
+    // register chooses: [0] for cells whose attribute bit 3 is clear (map B),
+    // [1] for the others (map A); the same glyphs in both but in 512-character text.
+    uint8_t glyphs[2][CHAR_MAP_GLYPHS][GLYPH_BYTES] = {};
 };
 
 // The state the machine is in when the program starts.

@@ -246,9 +246,9 @@ struct Machine::State {
         }
     }
 
-    void video_byte(uint32_t offset, uint8_t value) {
-        if (offset < TEXT_BUFFER_BYTES) vga.text[offset] = value;  // beyond: the BIOS ROM
-    }
+    // A write at B800:offset, wherever the VGA's window and planes send it
+    // (beyond the window: the BIOS ROM, or nothing).
+    void video_byte(uint32_t offset, uint8_t value) { vga_write_memory(vga, TEXT_BUFFER_ADDRESS + offset, value); }
 };
 
 // The machine whose program is running, for the program's calls.

@@ -97,7 +97,7 @@ void pc_video_copy(uint16_t dst, far_ref src, uint16_t cells) {
     call(cost, [&](State &s) {
         const uint8_t *from = reinterpret_cast<const uint8_t *>(src);
         const uint32_t bytes = uint32_t(cells) * 2;
-        if (uint32_t(dst) + bytes <= emu::TEXT_BUFFER_BYTES) {
+        if (uint32_t(dst) + bytes <= emu::TEXT_BUFFER_BYTES && emu::vga_text_writes_plain(s.vga)) {
             std::memcpy(s.vga.text + dst, from, bytes);
         } else {
             for (uint32_t i = 0; i < bytes; ++i) s.video_byte(uint16_t(dst + i), from[i]);
@@ -123,13 +123,16 @@ uint8_t pc_bios_data_byte(uint16_t offset) {
 }
 
 // Logged with the registers as the program passed them; a mode set costs more.
-void pc_int10(struct pc_regs *regs) {
+void pc_int10_table(struct pc_regs *regs, far_ref table) {
     call(emu::COST_WHEN_DONE, [&](State &s) {
         Done done{LogEntry::BIOS_INT10, 0x10, regs->ax, regs->bx, regs->cx, regs->dx};
-        done.cost = emu::bios_int10(s.vga, s.bda, *regs) ? emu::MODE_SET_DOTS : emu::INT10_DOTS;
+        const uint8_t *bytes = reinterpret_cast<const uint8_t *>(table);
+        done.cost = emu::bios_int10(s.vga, s.bda, *regs, bytes) ? emu::MODE_SET_DOTS : emu::INT10_DOTS;
         return done;
     });
 }
+
+void pc_int10(struct pc_regs *regs) { pc_int10_table(regs, 0); }
 
 pc_vector pc_get_vector(uint8_t vector) {
     pc_vector value = 0;

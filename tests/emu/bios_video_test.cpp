@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "pc/emu/bios_data.h"
+#include "pc/emu/font.h"
 
 namespace emu {
 namespace {
@@ -14,10 +17,13 @@ protected:
         vga_init(vga);
         bios_set_mode(vga, bda, TEXT_MODE, true);
     }
-    pc_regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+    pc_regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, const uint8_t *table = nullptr) {
         pc_regs regs{ax, bx, cx, dx};
-        bios_int10(vga, bda, regs);
+        bios_int10(vga, bda, regs, table);
         return regs;
+    }
+    const uint8_t *glyph(uint8_t map, uint8_t character) const {
+        return vga.font + char_map_offset(map) + character * GLYPH_BYTES;
     }
     uint16_t cell(int row, int col) const {
         int at = (row * 80 + col) * 2;
@@ -161,6 +167,71 @@ TEST_F(BiosVideo, FiftyRowText) {
     EXPECT_EQ(bda_word(bda, BDA_CHAR_HEIGHT), 8);
     EXPECT_EQ(vga.crtc[CRTC_MAX_SCAN_LINE] & 0x1F, 7);
     EXPECT_EQ(call(0x0F00).ax & 0xFF, 3);
+}
+
+}  // namespace
+}  // namespace emu
+
+namespace emu {
+namespace {
+
+TEST_F(BiosVideo, ModeSetLoadsTheEightBySixteenFontIntoMapZero) {
+    ASSERT_TRUE(load_font());
+    EXPECT_EQ(0, std::memcmp(glyph(0, 'A'), vga_font()->glyph['A'], GLYPH_LINES));
+    EXPECT_EQ(glyph(0, 'A')[GLYPH_LINES], 0) << "the glyph's lines below the font's stay clear";
+    EXPECT_EQ(vga.seq[SEQ_CHAR_MAP_SELECT], 0);
+}
+
+// AX=1100h/1110h: CX glyphs of BH bytes from ES:BP, from character DX, into map BL.
+TEST_F(BiosVideo, AUserFontFromTheTableIntoTheMapItNames) {
+    uint8_t table[2 * 10];
+    for (int i = 0; i < 20; ++i) table[i] = uint8_t(0xA0 + i);
+    const uint8_t rows_before = bda[BDA_ROWS_LESS_ONE];
+    call(0x1100, 0x0A02, 2, 'x', table);
+    EXPECT_EQ(glyph(2, 'x')[0], 0xA0);
+    EXPECT_EQ(glyph(2, 'x')[9], 0xA9);
+    EXPECT_EQ(glyph(2, 'y')[0], 0xAA);
+    EXPECT_EQ(glyph(2, 'z')[0], 0) << "CX glyphs and no more";
+    EXPECT_EQ(bda[BDA_ROWS_LESS_ONE], rows_before) << "1100h keeps the cells";
+    call(0x1110, 0x0A00, 2, 'x', table);
+    EXPECT_EQ(vga.crtc[CRTC_MAX_SCAN_LINE] & 0x1F, 9);
+    EXPECT_EQ(bda[BDA_ROWS_LESS_ONE], 39);
+    EXPECT_EQ(bda_word(bda, BDA_CHAR_HEIGHT), 10);
+    call(0x1110, 0x0000, 2, 'x', table);  // BH 0: nothing to load
+    EXPECT_EQ(bda_word(bda, BDA_CHAR_HEIGHT), 10);
+}
+
+TEST_F(BiosVideo, RomFontsIntoAMapAndTheCellsTheirHeight) {
+    ASSERT_TRUE(load_font());
+    const Font &rom = *vga_font();
+    struct Case { uint16_t ax; uint8_t map; const uint8_t *glyph; int lines; int rows_less_one; } cases[] = {
+        {0x1101, 1, rom.middle_glyph['A'], 14, -1}, {0x1102, 2, rom.short_glyph['A'], 8, -1},
+        {0x1104, 3, rom.glyph['A'], 16, -1},        {0x1111, 4, rom.middle_glyph['A'], 14, 27},
+        {0x1112, 5, rom.short_glyph['A'], 8, 49},   {0x1114, 6, rom.glyph['A'], 16, 24},
+    };
+    for (const Case &c : cases) {
+        bios_set_mode(vga, bda, TEXT_MODE, true);
+        call(c.ax, c.map);
+        EXPECT_EQ(0, std::memcmp(glyph(c.map, 'A'), c.glyph, size_t(c.lines))) << std::hex << c.ax;
+        const int height = c.rows_less_one < 0 ? 16 : c.lines;
+        EXPECT_EQ(vga.crtc[CRTC_MAX_SCAN_LINE] & 0x1F, height - 1) << std::hex << c.ax;
+        EXPECT_EQ(bda[BDA_ROWS_LESS_ONE], c.rows_less_one < 0 ? 24 : c.rows_less_one) << std::hex << c.ax;
+    }
+}
+
+TEST_F(BiosVideo, CharacterMapSelectAndBlink) {
+    call(0x1103, 0x0012);
+    EXPECT_EQ(vga.seq[SEQ_CHAR_MAP_SELECT], 0x12);
+    vga.attr_data_next = true;
+    call(0x1003, 0x0000);
+    EXPECT_EQ(vga.attr[ATTR_MODE_CONTROL], 0x04) << "bit 7 of an attribute is the background's intensity";
+    EXPECT_EQ(bda[BDA_MODE_SELECT] & 0x20, 0);
+    EXPECT_FALSE(vga.attr_data_next) << "the flip-flop left in its index state";
+    call(0x1003, 0x0001);
+    EXPECT_EQ(vga.attr[ATTR_MODE_CONTROL], 0x0C);
+    EXPECT_EQ(bda[BDA_MODE_SELECT] & 0x20, 0x20);
+    call(0x1003, 0x0002);
+    EXPECT_EQ(vga.attr[ATTR_MODE_CONTROL], 0x0C) << "BL above 1 changes nothing";
 }
 
 }  // namespace

@@ -585,8 +585,8 @@ TEST_F(MachineTest, PowerOffUnwindsTheProgram) {
 
 uint8_t unknown_read;
 int touches_unknown_ports() {
-    unknown_read = pc_inb(0x3C4);
-    pc_outb(0x3CE, 5);
+    unknown_read = pc_inb(0x3BA);
+    pc_outb(0x3B4, 5);
     return 0;
 }
 
@@ -597,7 +597,7 @@ TEST_F(MachineTest, UnknownPortsReadFFAndAreLogged) {
     for (const LogEntry &e : machine->log()) {
         if (e.kind == LogEntry::UNKNOWN_PORT) unknown.push_back(e.port);
     }
-    EXPECT_EQ(unknown, (std::vector<uint16_t>{0x3C4, 0x3CE}));
+    EXPECT_EQ(unknown, (std::vector<uint16_t>{0x3BA, 0x3B4}));
 }
 
 int fine_scroll_and_vectors() {

@@ -72,6 +72,18 @@ TEST_F(VgaPorts, AttributeControllerAlternatesIndexAndData) {
     EXPECT_EQ(in(0x3C1), 0x08);
 }
 
+TEST_F(VgaPorts, PaletteRegistersTakeWritesOnlyWithTheDisplayBlanked) {
+    out(0x3C0, 0x21);  // palette register 1 with the source bit: ignored
+    out(0x3C0, 0x3A);
+    EXPECT_EQ(vga.attr[1], 0x01);
+    out(0x3C0, 0x01);
+    out(0x3C0, 0x3A);
+    EXPECT_EQ(vga.attr[1], 0x3A);
+    out(0x3C0, 0x33);  // the other registers take writes either way
+    out(0x3C0, 0x02);
+    EXPECT_EQ(vga.attr[ATTR_PIXEL_PANNING], 0x02);
+}
+
 TEST_F(VgaPorts, StatusReadResetsTheFlipFlop) {
     out(0x3C0, 0x33);  // the flip-flop now waits for data
     in(0x3DA);
@@ -136,10 +148,68 @@ TEST_F(VgaPorts, CrtcIndexDataAndProtection) {
     EXPECT_EQ(vga.crtc[0x01], 0x4F);
 }
 
+// A font loader's way into plane 2: sequential addressing and plane 2 alone
+// through the sequencer, the 64 KB window at A000 through the graphics
+// controller; then mode 3's settings back, and text writes reach the text again.
+TEST_F(VgaPorts, FontLoadersWritePlaneTwoThroughTheSequencerAndGraphicsController) {
+    const uint8_t loader[][3] = {  // port, index, value
+        {0xC4, 0x02, 0x04}, {0xC4, 0x04, 0x07}, {0xCE, 0x04, 0x02}, {0xCE, 0x05, 0x00}, {0xCE, 0x06, 0x04}};
+    const uint8_t restore[][3] = {
+        {0xC4, 0x02, 0x03}, {0xC4, 0x04, 0x03}, {0xCE, 0x04, 0x00}, {0xCE, 0x05, 0x10}, {0xCE, 0x06, 0x0E}};
+    for (const auto &w : loader) out(0x300 | w[0], w[1]), out(0x301 | w[0], w[2]);
+    EXPECT_FALSE(vga_text_writes_plain(vga));
+    EXPECT_TRUE(vga_write_memory(vga, 0xA0000 + 'A' * 32 + 3, 0x81));
+    EXPECT_TRUE(vga_write_memory(vga, 0xA4000 + 1, 0x42));  // map 1 at 16 KB, at an odd address
+    EXPECT_FALSE(vga_write_memory(vga, 0xB8000, 0x55)) << "outside the 64 KB window";
+    EXPECT_EQ(vga.font['A' * 32 + 3], 0x81);
+    EXPECT_EQ(vga.font[0x4001], 0x42);
+    EXPECT_EQ(vga.text[0], 0) << "planes 0 and 1 masked off";
+    for (const auto &w : restore) out(0x300 | w[0], w[1]), out(0x301 | w[0], w[2]);
+    EXPECT_TRUE(vga_text_writes_plain(vga));
+    EXPECT_TRUE(vga_write_memory(vga, 0xB8000 + 6, 'x'));
+    EXPECT_TRUE(vga_write_memory(vga, 0xB8000 + 7, 0x1F));
+    EXPECT_EQ(vga.text[6], 'x');
+    EXPECT_EQ(vga.text[7], 0x1F);
+    EXPECT_EQ(vga.font[6], 0) << "odd/even with planes 0 and 1 leaves plane 2 alone";
+    EXPECT_FALSE(vga_write_memory(vga, 0xA0000, 0)) << "outside the window at B800";
+    out(0x3C4, 0x04);
+    EXPECT_EQ(in(0x3C5), 0x03);
+    out(0x3CE, 0x06);
+    EXPECT_EQ(in(0x3CF), 0x0E);
+}
+
+TEST_F(VgaPorts, OddEvenWritesReachPlaneTwoAtTheEvenByteWhenMasked) {
+    vga.seq[SEQ_MAP_MASK] = 0x04;
+    vga_write_memory(vga, 0xB8000 + 9, 0x33);  // odd: planes 1 and 3, neither enabled
+    vga_write_memory(vga, 0xB8000 + 8, 0x44);
+    EXPECT_EQ(vga.font[8], 0x44);
+    EXPECT_EQ(vga.text[8], 0);
+}
+
+TEST(VgaCharMaps, MapsZeroToThreeAtSixteenKilobytesAndFourToSevenBetween) {
+    const uint32_t offsets[8] = {0x0000, 0x4000, 0x8000, 0xC000, 0x2000, 0x6000, 0xA000, 0xE000};
+    for (uint8_t map = 0; map < 8; ++map) EXPECT_EQ(char_map_offset(map), offsets[map]) << int(map);
+}
+
+// Character map select: map A (attribute bit 3 set) from bits 5, 3-2, map B from bits 4, 1-0.
+TEST_F(VgaPorts, TheLatchedGlyphsAreTheSelectedMaps) {
+    for (uint8_t map = 0; map < 8; ++map) vga.font[char_map_offset(map) + 'A' * GLYPH_BYTES] = uint8_t(0x10 + map);
+    struct Case { uint8_t select, map_b, map_a; } cases[] = {
+        {0x00, 0, 0}, {0x04, 0, 1}, {0x01, 1, 0}, {0x24, 0, 5}, {0x13, 7, 0}, {0x3F, 7, 7}};
+    for (const Case &c : cases) {
+        out(0x3C4, SEQ_CHAR_MAP_SELECT);
+        out(0x3C5, c.select);
+        Frame f;
+        vga_latch(vga, f);
+        EXPECT_EQ(f.glyphs[0]['A'][0], 0x10 + c.map_b) << "select " << int(c.select);
+        EXPECT_EQ(f.glyphs[1]['A'][0], 0x10 + c.map_a) << "select " << int(c.select);
+    }
+}
+
 TEST_F(VgaPorts, OtherPortsAreNotTheVgas) {
     uint8_t value;
-    EXPECT_FALSE(vga_in(vga, 0x3C4, 0, value));
-    EXPECT_FALSE(vga_out(vga, 0x3CE, 0));
+    EXPECT_FALSE(vga_in(vga, 0x3BA, 0, value));
+    EXPECT_FALSE(vga_out(vga, 0x3B4, 0));
 }
 
 TEST_F(VgaPorts, LatchStartsAtTheStartAddressAndTakesTheRegisters) {

@@ -16,8 +16,8 @@ bool write_source(const emu::Font &font, const char *path) {
     if (!out) return false;
     unsigned char bytes[sizeof font];
     std::memcpy(bytes, &font, sizeof font);
-    std::fprintf(out, "// Written by font-to-cpp from %s and %s, with the VGA's corrections.\n",
-                 emu::console_font_path(), emu::console_short_font_path());
+    std::fprintf(out, "// Written by font-to-cpp from %s, %s and %s, with the VGA's corrections.\n",
+                 emu::console_font_path(), emu::console_middle_font_path(), emu::console_short_font_path());
     std::fprintf(out, "#include \"pc/emu/font.h\"\n\nnamespace emu {\n\n");
     std::fprintf(out, "extern const unsigned char COMPILED_FONT[sizeof(Font)];\n");
     std::fprintf(out, "const unsigned char COMPILED_FONT[sizeof(Font)] = {");
