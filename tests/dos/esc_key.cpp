@@ -28,12 +28,14 @@ void hook_keyboard(void)
     pc_set_vector(KEYBOARD_VECTOR, pc_handler_vector(esc_isr));
 }
 
+// The interrupt window lets the emulated PC deliver the key; on the real PC
+// it is empty.
 void wait_for_esc(void)
 {
-    while (!esc_down) {
-    }
-    while (esc_down) {
-    }
+    while (!esc_down)
+        pc_interrupt_window();
+    while (esc_down)
+        pc_interrupt_window();
 }
 
 void unhook_keyboard(void)

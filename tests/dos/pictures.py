@@ -23,14 +23,20 @@ FIVE_BITS = bytes(v >> 3 for v in range(256))
 SIX_BITS = bytes(v >> 2 for v in range(256))
 
 
-def quantised(png):
+def quantised(png, width=WIDTH):
     """The picture's red, green and blue planes at 5, 6 and 5 bits."""
     raw = subprocess.run(["convert", png, "-depth", "8", "rgb:-"], capture_output=True,
                          check=True).stdout
-    if len(raw) != WIDTH * HEIGHT * 3:
-        raise AssertionError(f"{png} is not a {WIDTH}x{HEIGHT} picture")
+    if len(raw) != width * HEIGHT * 3:
+        raise AssertionError(f"{png} is not a {width}x{HEIGHT} picture")
     return (raw[0::3].translate(FIVE_BITS), raw[1::3].translate(SIX_BITS),
             raw[2::3].translate(FIVE_BITS))
+
+
+def width_of(png):
+    """A picture's width in pixels."""
+    return int(subprocess.run(["identify", "-format", "%w", png], capture_output=True, text=True,
+                              check=True).stdout)
 
 
 def dac_quantised(red6):
