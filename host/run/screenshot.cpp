@@ -37,7 +37,8 @@ std::string save_screenshot(const emu::Frame &frame, std::time_t when) {
     auto picture = std::make_unique<emu::Picture>();
     emu::render(frame, *picture);
     std::string png;
-    if (!emu::encode_png(&picture->rgb[0][0][0], emu::PICTURE_HEIGHT, png)) return "no screenshot: PNG encoding failed";
+    if (!emu::encode_png(&picture->rgb[0][0][0], emu::PICTURE_HEIGHT, png, picture->width))
+        return "no screenshot: PNG encoding failed";
     std::string name;
     std::FILE *f = create(when, name);
     if (!f) return "no screenshot: " + name + ": " + std::strerror(errno);

@@ -32,18 +32,6 @@ struct GlyphMap {
     }
 };
 
-// The font that cells `height` lines tall show: the BIOS loads the 8x8 font
-// for cells of up to 8 lines and the 8x16 one for taller cells.
-inline GlyphMap glyph_map(const Font &font, int height) {
-    if (height <= SHORT_GLYPH_LINES) return {&font.short_glyph[0][0], SHORT_GLYPH_LINES, SHORT_GLYPH_LINES};
-    return {&font.glyph[0][0], GLYPH_LINES, GLYPH_LINES};
-}
-
-// The 8 bits of `character`'s glyph on `line` of a cell `height` lines tall.
-inline uint8_t glyph_row(const Font &font, uint8_t character, int line, int height) {
-    return glyph_map(font, height).row(character, line);
-}
-
 // Reads the 256 glyphs of a PSF version 1 file (gzip or plain) that are
 // `lines` high into out (256 * lines bytes); false with a reason.
 bool read_psf_glyphs(const std::string &path, int lines, uint8_t *out, std::string &error);

@@ -5,10 +5,12 @@
 // without blink, an attribute colour through the palette registers and the DAC.
 // Blinking follows the frame number (characters: 16 frames on, 16 off; the
 // cursor: 8 on, 8 off), so a look depends on its frame alone.
-// Not modelled: the colour select register and mode control bit 7 (DAC
-// indices 64-255 from the palette), the PEL mask, underline, fonts a program
-// loads (cells of up to 8 lines show the 8x8 font, taller ones the 8x16 font:
-// glyph_map).
+// The glyphs are the two character maps latched from font memory (attribute
+// bit 3 choosing between them), the cells 8 or 9 dots wide as the sequencer
+// clocks them, and a colour's DAC index passes the colour select register and
+// the PEL mask. A cell whose foreground's low three bits are 001 is
+// underlined: the underline location's line shows its foreground across the
+// whole cell, as DOSBox draws it (whatever the background).
 #ifndef PC_EMU_LOOK_H
 #define PC_EMU_LOOK_H
 
@@ -34,6 +36,14 @@ constexpr uint64_t CHAR_BLINK_FRAMES = 16, CURSOR_BLINK_FRAMES = 8;
 constexpr uint8_t LINE_GRAPHICS_FIRST = 0xC0, LINE_GRAPHICS_LAST = 0xDF;
 constexpr int GLYPH_DOTS = 8;                       // a glyph row's bits
 constexpr int NINE_DOTS = 9;                        // mode 3's cell width
+constexpr int EIGHT_DOTS = 8;                       // with sequencer 01h bit 0
+constexpr uint8_t CLOCKING_EIGHT_DOTS = 0x01;
+constexpr uint8_t ATTR_CHAR_MAP = 0x08;             // attribute bit 3: map A (glyphs[1]) when set
+constexpr uint8_t MODE_PALETTE_BITS_54 = 0x80;      // attribute controller 10h bit 7
+constexpr uint8_t COLOUR_SELECT_54 = 0x03, COLOUR_SELECT_76 = 0x0C;  // attribute controller 14h
+constexpr uint8_t DAC_INDEX_LOW = 0x0F;
+constexpr uint8_t UNDERLINE_BITS = 0x07, UNDERLINED = 0x01;  // of the attribute
+constexpr int DAC_INDEX_54_SHIFT = 4, DAC_INDEX_76_SHIFT = 4;
 constexpr int MAX_CELL_WIDTH = 9;
 // Rows that 400 lines of one-line cells reach under the largest preset row scan.
 constexpr int MAX_SHOWN_ROWS = TEXT_LINES + ROW_SCAN_MASK;
@@ -44,11 +54,17 @@ constexpr uint8_t OPAQUE = 255;
 // A text picture shows: the palette address source bit set, a text mode.
 inline bool shows_text(const Frame &f) { return f.display_on && !f.graphics; }
 inline int cell_height(const Frame &f) { return (f.max_scan_line & ROW_SCAN_MASK) + 1; }
+inline bool eight_dots(const Frame &f) { return f.clocking_mode & CLOCKING_EIGHT_DOTS; }
+inline int cell_width(const Frame &f) { return eight_dots(f) ? EIGHT_DOTS : NINE_DOTS; }
+// The picture's width in pixels: 720 in 9-dot text, 640 in 8-dot text.
+inline int picture_width(const Frame &f) { return TEXT_COLUMNS * cell_width(f); }
 inline int preset_row_scan(const Frame &f) { return f.preset_row_scan & ROW_SCAN_MASK; }
 
-// Leftward shift of the picture in pixels, as 9-dot text pans.
+// Leftward shift of the picture in pixels: in 9-dot text 8 is none and 0-7
+// shift by 1-8; in 8-dot text the low three bits shift by 0-7.
 inline int panning_shift(const Frame &f) {
     const int panning = f.pixel_panning & PANNING_MASK;
+    if (eight_dots(f)) return panning & (EIGHT_DOTS - 1);
     return panning < PANNING_NONE ? panning + 1 : 0;
 }
 
@@ -70,10 +86,19 @@ inline uint8_t dac_to_8bit(uint8_t six_bit) {
     return uint8_t(six_bit << 2 | six_bit >> 4);
 }
 
-// The DAC entry of attribute colour `colour` in this frame: 6-bit components.
-inline const uint8_t *attribute_dac(const Frame &f, uint8_t colour) {
-    return f.dac[f.palette[colour & ATTR_FOREGROUND] & PALETTE_MASK];
+// The DAC index of attribute colour `colour` in this frame: its palette
+// register, bits 5-4 from the colour select register when mode control bit 7
+// says so, bits 7-6 from it always, through the PEL mask.
+inline uint8_t dac_index(const Frame &f, uint8_t colour) {
+    uint8_t index = f.palette[colour & ATTR_FOREGROUND] & PALETTE_MASK;
+    if (f.mode_control & MODE_PALETTE_BITS_54)
+        index = uint8_t((index & DAC_INDEX_LOW) | (f.colour_select & COLOUR_SELECT_54) << DAC_INDEX_54_SHIFT);
+    index = uint8_t(index | (f.colour_select & COLOUR_SELECT_76) << DAC_INDEX_76_SHIFT);
+    return index & f.pel_mask;
 }
+
+// The DAC entry of attribute colour `colour` in this frame: 6-bit components.
+inline const uint8_t *attribute_dac(const Frame &f, uint8_t colour) { return f.dac[dac_index(f, colour)]; }
 
 // The three 8-bit components of attribute colour `colour` in this frame.
 inline void attribute_rgb(const Frame &f, uint8_t colour, uint8_t out[3]) {
@@ -125,25 +150,28 @@ struct TextCell {
 
 // What the look of every cell reads, latched from one frame.
 struct LookState {
-    GlyphMap font;
+    GlyphMap fonts[2];           // for attribute bit 3 clear and set
     int cell_width = NINE_DOTS, cell_height = GLYPH_LINES;
     bool blink = true, line_graphics = true;
     bool hidden = false;         // the blink phase: blinking characters hidden
     Cursor cursor;
     uint32_t cursor_lines = 0;   // bit l: the cursor shows on line l of its cell
+    uint32_t underline_lines = 0;  // bit l: underlined cells show their foreground on line l
     uint32_t colours[COLOURS];   // each attribute colour as a pixel
 };
 
-inline LookState look_state(const Frame &f, const Font &font) {
+inline LookState look_state(const Frame &f) {
     LookState s;
     s.cell_height = cell_height(f);
-    s.font = glyph_map(font, s.cell_height);
+    s.cell_width = cell_width(f);
+    for (int map = 0; map < 2; ++map) s.fonts[map] = {&f.glyphs[map][0][0], GLYPH_BYTES, s.cell_height};
     s.blink = blink_mode(f);
     s.line_graphics = f.mode_control & MODE_LINE_GRAPHICS;
     s.hidden = chars_hidden(f);
     s.cursor = cursor_of(f);
     if (s.cursor.row >= 0)  // lines first to last, any of the 32 a cell may have
         s.cursor_lines = uint32_t((uint64_t(2) << s.cursor.last) - (uint64_t(1) << s.cursor.first));
+    s.underline_lines = uint32_t(1) << (f.underline_location & ROW_SCAN_MASK);
     for (int i = 0; i < COLOURS; ++i) s.colours[i] = dac_pixel(attribute_dac(f, uint8_t(i)));
     return s;
 }
@@ -159,6 +187,7 @@ struct CellLook {
     const uint8_t *glyph;   // its glyph's first line
     int lines;              // of the glyph that show: none while blinked off
     uint32_t cursor_lines;  // bit l: the cursor shows on line l
+    uint32_t underline_lines;  // bit l: the underline shows on line l
     int width;
     bool ninth;  // the ninth column repeats the eighth
 };
@@ -166,11 +195,13 @@ struct CellLook {
 inline CellLook cell_look(const LookState &s, TextCell cell, int row, int col) {
     const uint32_t fg = s.colours[foreground(cell.attr)], bg = s.colours[background(cell.attr, s.blink)];
     const bool cursor = s.cursor.row == row && s.cursor.col == col;
+    const GlyphMap &font = s.fonts[(cell.attr & ATTR_CHAR_MAP) != 0];
     return {Pixels4{} + bg,
             Pixels4{} + (fg ^ bg),
-            s.font.glyphs + cell.character * s.font.stride,
-            blinked_off(cell.attr, s.blink, s.hidden) ? 0 : s.font.lines,
+            font.glyphs + cell.character * font.stride,
+            blinked_off(cell.attr, s.blink, s.hidden) ? 0 : font.lines,
             cursor ? s.cursor_lines : 0,
+            (cell.attr & UNDERLINE_BITS) == UNDERLINED ? s.underline_lines : 0,
             s.cell_width,
             s.line_graphics && cell.character >= LINE_GRAPHICS_FIRST && cell.character <= LINE_GRAPHICS_LAST};
 }
@@ -204,6 +235,7 @@ inline void look_line(const CellLook &c, int line, uint32_t *out) {
     uint8_t glyph = line < c.lines ? c.glyph[line] : 0;
     bool ninth = c.ninth && (glyph & 1);
     if (c.cursor_lines >> line & 1) glyph = ALL_DOTS, ninth = c.ninth;
+    if (c.underline_lines >> line & 1) glyph = ALL_DOTS, ninth = true;
     *reinterpret_cast<UnalignedPixels4 *>(out) = (DOT_MASKS.left[glyph] & c.fg_xor_bg) ^ c.bg;
     *reinterpret_cast<UnalignedPixels4 *>(out + 4) = (DOT_MASKS.right[glyph] & c.fg_xor_bg) ^ c.bg;
     if (c.width > GLYPH_DOTS) out[GLYPH_DOTS] = c.bg[0] ^ (c.fg_xor_bg[0] & -uint32_t(ninth));

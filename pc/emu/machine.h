@@ -59,6 +59,7 @@ struct Frame {
     uint8_t clocking_mode = 0;                // sequencer 01h (bit 0: 8-dot cells)
     uint8_t colour_select = 0;                // attribute controller 14h
     uint8_t pel_mask = 0xFF;                  // ANDed into every DAC index
+    uint8_t underline_location = 0x1F;        // CRTC 14h, bits 0-4: the line underlined cells fill
     // The two character maps of plane 2 that the character map select
     // register chooses: [0] for cells whose attribute bit 3 is clear (map B),
     // [1] for the others (map A); the same glyphs in both but in 512-character text.

@@ -47,19 +47,26 @@ bool same_row_text(const Frame &a, int a_row, const Frame &b, int b_row) {
 // Where the cells go, and what makes every cell look otherwise: when it
 // changes, everything is repainted.
 struct Layout {
-    bool blank = true;  // display off, a graphics mode, or no font
+    bool blank = true;  // display off or a graphics mode
     int width = NINE_DOTS, height = GLYPH_LINES, preset = 0, shift = 0;
     bool blink = false, line_graphics = false;
+    uint32_t underline_lines = 0;
     bool operator==(const Layout &o) const {
         return blank == o.blank && width == o.width && height == o.height && preset == o.preset &&
-               shift == o.shift && blink == o.blink && line_graphics == o.line_graphics;
+               shift == o.shift && blink == o.blink && line_graphics == o.line_graphics &&
+               underline_lines == o.underline_lines;
     }
 };
 
 Layout layout_of(const Frame &f, const LookState &look) {
     return {false, look.cell_width, look.cell_height, preset_row_scan(f), panning_shift(f), look.blink,
-            look.line_graphics};
+            look.line_graphics, look.underline_lines};
 }
+
+// The picture's width: 80 cells.
+int width_of(const Layout &l) { return TEXT_COLUMNS * l.width; }
+
+bool same_glyphs(const Frame &a, const Frame &b) { return std::memcmp(a.glyphs, b.glyphs, sizeof a.glyphs) == 0; }
 
 // What a cell's pixels depend on besides its character: bit c, colour c shows
 // as its foreground or background; BLINKING, its blink bit.
@@ -98,15 +105,16 @@ struct PicturePainter::State {
     }
 
     RowRange update(const Frame &f) {
-        const Font *font = vga_font();
-        if (!font || !shows_text(f)) return black(f);
-        const LookState look = look_state(f, *font);
+        if (!shows_text(f)) return black(f);
+        const LookState look = look_state(f);
         const Layout now = layout_of(f, look);
         unmark();
-        const bool text_stayed = painted && !layout.blank && same_shown_text(f);
-        const Step step = scroll_step(f, now, look, text_stayed);
+        if (painted && !layout.blank && now.width != layout.width) clear();  // the columns a wider picture had
+        const bool glyphs_stayed = painted && !layout.blank && same_glyphs(f, last);
+        const bool text_stayed = glyphs_stayed && same_shown_text(f);
+        const Step step = glyphs_stayed ? scroll_step(f, now, look, text_stayed) : Step{};
         if (step.lines) move(f, now, step);
-        else if (!painted || !(now == layout)) mark_all(f, now);
+        else if (!glyphs_stayed || !(now == layout)) mark_all(f, now);
         else mark_changes(f, now, look, text_stayed);
         change = {step.lines, {}, W, 0, {}};  // paint widens the columns
         change.rows = paint(f, now, look);
@@ -124,12 +132,16 @@ private:
         change = {};
         last = f;
         if (painted && layout.blank) return {};
-        std::fill(lines, lines + 2 * H * W, dac_pixel(BLACK_DAC));
-        std::fill(std::begin(copy_behind), std::end(copy_behind), false);
+        clear();
         painted = true;
         layout = Layout();
         change.rows = change.bands[0] = {0, H};
         return change.rows;
+    }
+
+    void clear() {
+        std::fill(lines, lines + 2 * H * W, dac_pixel(BLACK_DAC));
+        std::fill(std::begin(copy_behind), std::end(copy_behind), false);
     }
 
     // A move of the picture that makes most of the new one: the preset row
@@ -323,6 +335,7 @@ private:
     // Row by row, cell by cell down the lines of the row that show.
     RowRange paint(const Frame &f, const Layout &now, const LookState &look) {
         uint32_t *const picture = pixels;
+        const int width = width_of(now);
         RowRange rows{H, 0};
         for (int row = first_row(now); row <= last_row(now); ++row) {
             if (!row_dirty[row]) continue;
@@ -338,15 +351,15 @@ private:
                     const int col = word * MASK_WORD_BITS + __builtin_ctzll(bits);
                     const CellLook cell = cell_look(look, cell_at(f, row, col), row, col);
                     const int x = col * now.width - now.shift;
-                    if (x < W && x + now.width > 0) {
+                    if (x < width && x + now.width > 0) {
                         change.left = std::min(change.left, std::max(0, x));
-                        change.right = std::max(change.right, std::min(W, x + now.width));
+                        change.right = std::max(change.right, std::min(width, x + now.width));
                     }
-                    if (x >= 0 && x + now.width <= W) {
+                    if (x >= 0 && x + now.width <= width) {
                         for (int y = y0; y < y1; ++y) look_line(cell, y - top, picture + y * W + x);
                         continue;
                     }
-                    for (int y = y0; y < y1; ++y) paint_clipped(cell, y - top, picture + y * W, x);
+                    for (int y = y0; y < y1; ++y) paint_clipped(cell, y - top, picture + y * W, x, width);
                 }
             }
         }
@@ -354,10 +367,10 @@ private:
     }
 
     // A cell's line at x, in part outside the picture's width.
-    static void paint_clipped(const CellLook &cell, int line, uint32_t *out, int x) {
+    static void paint_clipped(const CellLook &cell, int line, uint32_t *out, int x, int width) {
         uint32_t clipped[MAX_CELL_WIDTH];
         look_line(cell, line, clipped);
-        const int from = std::max(0, -x), to = std::min(cell.width, W - x);
+        const int from = std::max(0, -x), to = std::min(cell.width, width - x);
         if (from < to) std::memcpy(out + x + from, clipped + from, sizeof(uint32_t) * size_t(to - from));
     }
 };
@@ -368,6 +381,8 @@ PicturePainter::~PicturePainter() = default;
 RowRange PicturePainter::update(const Frame &frame) { return state_->update(frame); }
 
 const uint32_t *PicturePainter::pixels() const { return state_->pixels; }
+
+int PicturePainter::width() const { return state_->layout.blank ? PICTURE_WIDTH : width_of(state_->layout); }
 
 const PicturePainter::Change &PicturePainter::last_change() const { return state_->change; }
 
@@ -381,7 +396,9 @@ bool same_registers_and_text(const Frame &a, const Frame &b) {
            a.pixel_panning == b.pixel_panning && a.display_on == b.display_on && a.graphics == b.graphics &&
            a.preset_row_scan == b.preset_row_scan && a.max_scan_line == b.max_scan_line &&
            a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end &&
-           a.cursor_location == b.cursor_location && a.start_address == b.start_address;
+           a.cursor_location == b.cursor_location && a.start_address == b.start_address &&
+           a.clocking_mode == b.clocking_mode && a.colour_select == b.colour_select && a.pel_mask == b.pel_mask &&
+           a.underline_location == b.underline_location && same_glyphs(a, b);
 }
 
 bool any_blink_bit(const Frame &f) {
@@ -400,9 +417,9 @@ bool same_picture(const Frame &a, const Frame &b) {
 }
 
 void render(const Frame &frame, Picture &out) {
-    load_font();
     PicturePainter painter;
     painter.update(frame);
+    out.width = painter.width();
     const uint8_t *rgba_bytes = reinterpret_cast<const uint8_t *>(painter.pixels());
     uint8_t *rgb = &out.rgb[0][0][0];
     for (int i = 0; i < W * H; ++i) std::memcpy(rgb + 3 * i, rgba_bytes + 4 * i, 3);

@@ -1,4 +1,5 @@
-// The picture: a latched frame as the 720x400 pixels a VGA shows in mode 3.
+// The picture: a latched frame as the pixels a VGA shows in text mode, 720x400
+// in 9-dot cells (mode 3), 640x400 in 8-dot cells.
 #ifndef PC_EMU_PICTURE_H
 #define PC_EMU_PICTURE_H
 
@@ -48,11 +49,13 @@ public:
     PicturePainter &operator=(const PicturePainter &) = delete;
 
     // Brings the picture up to `frame`; returns the lines whose pixels changed.
-    // Black while the VGA font is not loaded (load_font).
     RowRange update(const Frame &frame);
-    // PICTURE_WIDTH x PICTURE_HEIGHT pixels, a line every PICTURE_WIDTH; each
-    // pixel's bytes in memory are red, green, blue and 255.
+    // PICTURE_HEIGHT lines a line every PICTURE_WIDTH pixels, of which the
+    // first width() show (the rest black); each pixel's bytes in memory are
+    // red, green, blue and 255.
     const uint32_t *pixels() const;
+    // The picture's width: 720 in 9-dot cells (and while blank), 640 in 8-dot cells.
+    int width() const;
     const Change &last_change() const;
     // The frame of the last update, for a front end that saves what shows.
     const Frame &frame() const;
@@ -71,16 +74,18 @@ bool same_picture(const Frame &a, const Frame &b);
 
 struct Picture {
     uint8_t rgb[PICTURE_HEIGHT][PICTURE_WIDTH][3];  // 8-bit components
+    int width = PICTURE_WIDTH;                      // of each line, the pixels that show
 };
 
-// The frame's pixels: 9x16 cells, palette and DAC, preset row scan, panning,
-// cursor, blank when the palette address source bit is 0.
+// The frame's pixels: its cells, fonts, palette and DAC, preset row scan,
+// panning, cursor, blank when the palette address source bit is 0.
 void render(const Frame &frame, Picture &out);
 // Writes the picture as an RGB PNG; false with a message on stderr on failure.
 bool write_png(const Picture &picture, const std::string &path);
-// Encodes `height` lines of PICTURE_WIDTH RGB pixels (8-bit components) as a
-// PNG, for pictures taller than one screen; false when libpng fails.
-bool encode_png(const uint8_t *rgb, int height, std::string &png);
+// Encodes `height` lines of RGB pixels (8-bit components), PICTURE_WIDTH
+// apart, of which the first `width` show, as a PNG (pictures taller than one
+// screen, screenshots); false when libpng fails.
+bool encode_png(const uint8_t *rgb, int height, std::string &png, int width = PICTURE_WIDTH);
 
 }  // namespace emu
 

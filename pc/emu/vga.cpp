@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "clock.h"
+#include "font.h"
 
 namespace emu {
 namespace {
@@ -158,6 +159,8 @@ bool vga_text_writes_plain(const Vga &vga) {
 void vga_init(Vga &vga) {
     std::memset(&vga, 0, sizeof vga);
     vga_load_mode3(vga, MODE3_CHAR_HEIGHT - 1);
+    if (!load_font()) return;
+    for (int c = 0; c < GLYPHS; ++c) std::memcpy(vga.font + c * GLYPH_BYTES, vga_font()->glyph[c], GLYPH_LINES);
 }
 
 void vga_load_mode3(Vga &vga, uint8_t max_scan_line) {
@@ -264,6 +267,7 @@ void vga_latch(const Vga &vga, Frame &frame) {
     frame.clocking_mode = vga.seq[SEQ_CLOCKING_MODE];
     frame.colour_select = vga.attr[ATTR_COLOUR_SELECT];
     frame.pel_mask = vga.pel_mask;
+    frame.underline_location = vga.crtc[CRTC_UNDERLINE_LOCATION] & SCAN_LINE_BITS;
     latch_char_map(vga, map_b(vga.seq[SEQ_CHAR_MAP_SELECT]), frame.glyphs[0]);
     latch_char_map(vga, map_a(vga.seq[SEQ_CHAR_MAP_SELECT]), frame.glyphs[1]);
 }

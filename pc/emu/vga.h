@@ -11,9 +11,10 @@
 //   0x3CE  graphics controller index; 0x3CF data of registers 00h-08h: 04h
 //          read map select, 05h mode, 06h misc (bits 2-3 the memory window)
 //   0x3C0  write: attribute controller index (bit 5: palette address source)
-//          and data, alternating on the index/data flip-flop; read: the index
+//          and data, alternating on the index/data flip-flop (the palette
+//          registers take data only while bit 5 is 0); read: the index
 //   0x3C1  read: attribute controller data of the current index
-//   0x3C6  PEL mask (stored, read back; the picture does not apply it)
+//   0x3C6  PEL mask, ANDed into every DAC index the picture looks up
 //   0x3C7  write: DAC read index; read: DAC state (0 after a write index, 3 after a read index)
 //   0x3C8  write: DAC write index; read: the write index
 //   0x3C9  DAC data: red, green, blue (6 bits), then the index moves on
@@ -64,7 +65,7 @@ enum : uint8_t {
     ATTR_MODE_CONTROL = 0x10, ATTR_PIXEL_PANNING = 0x13,
     CRTC_PRESET_ROW_SCAN = 0x08, CRTC_MAX_SCAN_LINE = 0x09, CRTC_CURSOR_START = 0x0A,
     CRTC_CURSOR_END = 0x0B, CRTC_START_HIGH = 0x0C, CRTC_START_LOW = 0x0D,
-    CRTC_CURSOR_HIGH = 0x0E, CRTC_CURSOR_LOW = 0x0F, CRTC_VRETRACE_END = 0x11,
+    CRTC_CURSOR_HIGH = 0x0E, CRTC_CURSOR_LOW = 0x0F, CRTC_VRETRACE_END = 0x11, CRTC_UNDERLINE_LOCATION = 0x14,
     SEQ_CLOCKING_MODE = 0x01, SEQ_MAP_MASK = 0x02, SEQ_CHAR_MAP_SELECT = 0x03, SEQ_MEMORY_MODE = 0x04,
     GC_READ_MAP = 0x04, GC_MODE = 0x05, GC_MISC = 0x06,
 };
@@ -94,7 +95,8 @@ struct Vga {
     bool graphics;             // a graphics mode is set
 };
 
-// Power-on state: mode 3 registers and DAC, text buffer untouched (zeros).
+// Power-on state, as the BIOS's start leaves it: mode 3 registers and DAC, the
+// ROM's 8x16 font in character map 0, text buffer untouched (zeros).
 void vga_init(Vga &vga);
 // The registers and DAC of mode 3 with cells max_scan_line + 1 lines high.
 void vga_load_mode3(Vga &vga, uint8_t max_scan_line);

@@ -22,7 +22,7 @@ static const uint16_t DAC_WRITE_INDEX = 0x3C8, DAC_DATA = 0x3C9, PEL_MASK = 0x3C
 static const uint8_t PALETTE_ADDRESS_SOURCE = 0x20, ATTR_PIXEL_PANNING = 0x13;
 static const uint8_t SEQ_RESET = 0x00, SEQ_CLOCKING_MODE = 0x01, CLOCKING_8_DOT = 0x01, SYNC_RESET = 0x01;
 static const uint8_t SEQ_RUN = 0x03, MISC_CLOCK_BITS = 0x0C;  // 00: 25 MHz, 01: 28 MHz
-static const uint8_t CRTC_MAX_SCAN_LINE = 0x09, CRTC_START_LOW = 0x0D, CRTC_OFFSET = 0x13;
+static const uint8_t CRTC_MAX_SCAN_LINE = 0x09;
 static const uint8_t SCAN_LINE_BITS = 0x1F;
 static const uint8_t CARD_ROWS = 51, COLUMNS = 80;
 static const uint8_t MAX_GLYPH_LINES = 32;
@@ -45,11 +45,6 @@ static void attr_write(uint8_t index, uint8_t value)
     pc_inb(STATUS_PORT);
     pc_outb(ATTR_PORT, (uint8_t)(index | PALETTE_ADDRESS_SOURCE));
     pc_outb(ATTR_PORT, value);
-}
-
-static void crtc_write(uint8_t index, uint8_t value)
-{
-    pc_outw(CRTC_INDEX, (uint16_t)(value << 8 | index));
 }
 
 // The cell of the card at (row, col): characters, attributes, line drawing,
@@ -138,14 +133,14 @@ static void user_font_state(uint8_t height)
     show(COLUMNS);
 }
 
-// Palette registers rotated (written with the display off, as they must
-// be), the 64 DAC entries of text mode a ramp.
-static void change_palette(void)
+// Palette register i at (i * step + first) mod 64 (written with the display
+// off, as they must be), the 64 DAC entries of text mode a ramp.
+static void change_palette(uint8_t step, uint8_t first)
 {
     for (uint8_t i = 0; i < 16; i++) {
         pc_inb(STATUS_PORT);
         pc_outb(ATTR_PORT, i);
-        pc_outb(ATTR_PORT, (uint8_t)((i * 5 + 3) % 64));
+        pc_outb(ATTR_PORT, (uint8_t)((i * step + first) % 64));
     }
     pc_inb(STATUS_PORT);
     pc_outb(ATTR_PORT, PALETTE_ADDRESS_SOURCE);
@@ -155,15 +150,6 @@ static void change_palette(void)
         pc_outb(DAC_DATA, (uint8_t)(63 - n));
         pc_outb(DAC_DATA, (uint8_t)(n * 7 % 64));
     }
-}
-
-// Rows of 160 cells in memory, the display 3 cells in and panned.
-static void wide_rows(uint8_t panning)
-{
-    crtc_write(CRTC_OFFSET, COLUMNS);
-    crtc_write(CRTC_START_LOW, 3);
-    attr_write(ATTR_PIXEL_PANNING, panning);
-    show(2 * COLUMNS);
 }
 
 int pc_main(void)
@@ -208,20 +194,16 @@ int pc_main(void)
     show(COLUMNS);
 
     fresh_mode();
-    change_palette();
+    change_palette(5, 3);
     show(COLUMNS);
 
+    // The PEL mask over the palette registers at 0-15, as art viewers set
+    // them for a file's palette: DOSBox masks the colour number where a VGA
+    // masks the palette register's value, the same number here.
     fresh_mode();
-    change_palette();
+    change_palette(1, 0);
     pc_outb(PEL_MASK, 0x2D);
     show(COLUMNS);
-
-    fresh_mode();
-    wide_rows(5);
-
-    fresh_mode();
-    set_8_dot();
-    wide_rows(5);
 
     unhook_keyboard();
     bios_video(SET_MODE_3, 0, 0, 0);

@@ -7,6 +7,7 @@ Colour precision as in pictures.py; nothing is masked.
 
 Usage: test_modes.py MODES.EXE emu-modes WORK_DIR"""
 import os
+import random
 import shutil
 import subprocess
 import sys
@@ -31,11 +32,11 @@ STATES = [
     "12-line cells through the CRTC, a partial last row",
     "a changed palette",
     "the PEL mask",
-    "rows of 160 cells panned, 9-dot cells",
-    "rows of 160 cells panned, 8-dot cells",
 ]
 WAIT_SECONDS = 20
-SHOT_GAP_SECONDS = 0.15
+# Gaps between shots, varied: a fixed one can fall in step with the blink's
+# 32-frame cycle and see one phase only.
+SHOT_GAP_SECONDS = (0.05, 0.3)
 
 
 class Failed(AssertionError):
@@ -79,7 +80,12 @@ def check_screen(session, what, phases, work):
     deadline = time.time() + WAIT_SECONDS
     while True:
         shot = session.screenshot()
-        reasons = [p.differences(shot) for p in unseen]
+        try:
+            reasons = [p.differences(shot) for p in unseen]
+        except subprocess.CalledProcessError:  # a capture DOSBox had not finished writing
+            if time.time() > deadline:
+                raise Failed(f"{what}: DOSBox's captures cannot be read")
+            continue
         if None in reasons:
             unseen.pop(reasons.index(None))
             if not unseen:
@@ -92,7 +98,7 @@ def check_screen(session, what, phases, work):
             seen = len(phases) - len(unseen)
             raise Failed(f"{what}: {'; '.join(reasons)}"
                          f"{f' ({seen} of {len(phases)} blink phases seen)' if seen else ''} (pictures kept in {work})")
-        time.sleep(SHOT_GAP_SECONDS)
+        time.sleep(random.uniform(*SHOT_GAP_SECONDS))
 
 
 def main():

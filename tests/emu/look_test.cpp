@@ -137,7 +137,7 @@ TEST(Look, CellLinesOfTheKnownStates) {
     auto picture = std::make_unique<Picture>();
     for (const Case &c : CASES) {
         const Frame f = frame_of(c.state, c.character, c.attr);
-        const LookState state = look_state(f, *vga_font());
+        const LookState state = look_state(f);
         ASSERT_EQ(state.cell_width, NINE_DOTS) << c.what;
         uint32_t pixels[MAX_CELL_WIDTH];
         cell_line(state, {c.character, c.attr}, 0, 0, c.line, pixels);
@@ -146,6 +146,74 @@ TEST(Look, CellLinesOfTheKnownStates) {
         render(f, *picture);
         EXPECT_EQ(pattern_of(picture->rgb[c.line][0], NINE_DOTS, 3, c.fg, c.bg), c.pixels) << c.what << ": painted";
     }
+}
+
+}  // namespace
+}  // namespace emu
+
+namespace emu {
+namespace {
+
+// The art modes' state in the look, as the DOSBox comparison of the modes
+// probe shows it: 8-dot cells, the character map by attribute bit 3, the
+// colour select register and the PEL mask, the underline.
+TEST(LookArtModes, EightDotCellsAndTheirPanning) {
+    Frame f = frame_of({}, 0xC4, 0x07);
+    f.clocking_mode = CLOCKING_EIGHT_DOTS;
+    EXPECT_EQ(picture_width(f), 640);
+    const LookState state = look_state(f);
+    ASSERT_EQ(state.cell_width, EIGHT_DOTS);
+    f.pixel_panning = 5;
+    EXPECT_EQ(panning_shift(f), 5) << "8-dot cells pan by the value itself";
+    f.clocking_mode = 0;
+    EXPECT_EQ(panning_shift(f), 6);
+    auto picture = std::make_unique<Picture>();
+    f.clocking_mode = CLOCKING_EIGHT_DOTS;
+    f.pixel_panning = 0;
+    render(f, *picture);
+    EXPECT_EQ(picture->width, 640);
+}
+
+TEST(LookArtModes, AttributeBitThreeChoosesTheCharacterMap) {
+    Frame f = frame_of({}, 'A', 0x07);
+    f.glyphs[1]['A'][0] = 0xF0;  // map A, for attribute bit 3 set
+    f.glyphs[0]['A'][0] = 0x0F;
+    const LookState state = look_state(f);
+    uint32_t pixels[MAX_CELL_WIDTH];
+    cell_line(state, {'A', 0x0F}, 5, 5, 0, pixels);
+    EXPECT_EQ(pattern_of(reinterpret_cast<const uint8_t *>(pixels), NINE_DOTS, 4, WHITE, BLACK), "####.....");
+    cell_line(state, {'A', 0x07}, 5, 5, 0, pixels);
+    EXPECT_EQ(pattern_of(reinterpret_cast<const uint8_t *>(pixels), NINE_DOTS, 4, GREY, BLACK), "....####.");
+}
+
+TEST(LookArtModes, TheDacIndexThroughColourSelectAndThePelMask) {
+    Frame f = frame_of({}, ' ', 0x07);
+    struct Case { uint8_t mode, select, mask, colour, index; } cases[] = {
+        {0x0C, 0x00, 0xFF, 12, 0x3C}, {0x0C, 0x00, 0x2D, 12, 0x2C}, {0x0C, 0x04, 0xFF, 1, 0x41},
+        {0x8C, 0x01, 0xFF, 12, 0x1C}, {0x8C, 0x0E, 0xFF, 12, 0xEC}, {0x8C, 0x0E, 0x0F, 12, 0x0C},
+    };
+    for (const Case &c : cases) {
+        f.mode_control = c.mode;
+        f.colour_select = c.select;
+        f.pel_mask = c.mask;
+        EXPECT_EQ(dac_index(f, c.colour), c.index) << int(c.mode) << " " << int(c.select) << " " << int(c.mask);
+    }
+}
+
+TEST(LookArtModes, FirstForegroundBitsOneAreUnderlinedOnTheUnderlineLine) {
+    Frame f = frame_of({}, ' ', 0x07);
+    f.max_scan_line = 31;
+    const LookState state = look_state(f);
+    uint32_t pixels[MAX_CELL_WIDTH];
+    const Rgb BLUE{0, 0, 170}, LIGHT_BLUE{85, 85, 255}, GREEN_BG{0, 170, 0};
+    cell_line(state, {' ', 0x21}, 1, 1, 31, pixels);
+    EXPECT_EQ(pattern_of(reinterpret_cast<const uint8_t *>(pixels), NINE_DOTS, 4, BLUE, GREEN_BG), "#########");
+    cell_line(state, {' ', 0x09}, 1, 1, 31, pixels);
+    EXPECT_EQ(pattern_of(reinterpret_cast<const uint8_t *>(pixels), NINE_DOTS, 4, LIGHT_BLUE, BLACK), "#########");
+    cell_line(state, {' ', 0x09}, 1, 1, 30, pixels);
+    EXPECT_EQ(pattern_of(reinterpret_cast<const uint8_t *>(pixels), NINE_DOTS, 4, LIGHT_BLUE, BLACK), ".........");
+    cell_line(state, {' ', 0x02}, 1, 1, 31, pixels);
+    EXPECT_EQ(pattern_of(reinterpret_cast<const uint8_t *>(pixels), NINE_DOTS, 4, GREEN_BG, BLACK), ".........");
 }
 
 }  // namespace

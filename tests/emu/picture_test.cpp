@@ -60,13 +60,12 @@ TEST_F(PictureTest, DacComponentsToEightBits) {
     EXPECT_EQ(dac_to_8bit(63), 255);
 }
 
-// The 9 pixels of each line of the cell at (row, col) against the glyph of
-// `character` in cells `height` lines tall.
-void expect_glyph(const Picture &p, int row, int col, uint8_t character, int height) {
-    const Font &font = *vga_font();
+// The 9 pixels of each line of the cell at (row, col), `height` lines tall,
+// against `glyph` (blank below its `lines`).
+void expect_glyph(const Picture &p, int row, int col, const uint8_t *glyph, int lines, int height) {
     for (int line = 0; line < height; ++line) {
         for (int x = 0; x < 9; ++x) {
-            bool on = x < 8 && (glyph_row(font, character, line, height) >> (7 - x) & 1);
+            bool on = x < 8 && line < lines && (glyph[line] >> (7 - x) & 1);
             Rgb got{p.rgb[row * height + line][col * 9 + x][0], p.rgb[row * height + line][col * 9 + x][1],
                     p.rgb[row * height + line][col * 9 + x][2]};
             ASSERT_EQ(got, on ? GREY : BLACK) << "line " << line << " x " << x;
@@ -74,26 +73,26 @@ void expect_glyph(const Picture &p, int row, int col, uint8_t character, int hei
     }
 }
 
-TEST_F(PictureTest, GlyphPixelsComeFromTheFontOfTheCellHeight) {
+// The glyphs are font memory's: the cell height alone changes only how many
+// of their lines show, as on a VGA; the BIOS's 8x8 font shows once loaded.
+TEST_F(PictureTest, GlyphPixelsComeFromFontMemory) {
     const Font &font = *vga_font();
     EXPECT_EQ(font.glyph[0xDB][0], 0xFF);  // the full block
     EXPECT_EQ(font.glyph[' '][8], 0x00);
     put(1, 2, 'A', 0x07);
-    expect_glyph(draw(), 1, 2, 'A', 16);
+    expect_glyph(draw(), 1, 2, font.glyph['A'], 16, 16);
     vga.crtc[CRTC_MAX_SCAN_LINE] = 7;  // 8-line cells: 50 rows
     put(40, 3, 'A', 0x07);
-    expect_glyph(draw(), 40, 3, 'A', 8);
-}
-
-TEST_F(PictureTest, CellsOfUpToEightLinesTakeTheShortFontAndTallerOnesTheLongOne) {
-    const Font &font = *vga_font();
-    for (int line = 0; line < 8; ++line) {
-        EXPECT_EQ(glyph_row(font, 'A', line, 8), font.short_glyph['A'][line]);
-        EXPECT_EQ(glyph_row(font, 'A', line, 14), font.glyph['A'][line]);
-    }
-    EXPECT_NE(std::memcmp(font.short_glyph['A'], font.glyph['A'], 8), 0);
-    EXPECT_EQ(glyph_row(font, 0xDB, 16, 20), 0);  // below the glyph
-    EXPECT_EQ(glyph_row(font, 0xDB, 8, 8), 0);
+    expect_glyph(draw(), 40, 3, font.glyph['A'], 8, 8);
+    uint8_t bda[256] = {};
+    pc_regs load_8x8{0x1112, 0, 0, 0};
+    bios_int10(vga, bda, load_8x8);
+    expect_glyph(draw(), 40, 3, font.short_glyph['A'], 8, 8);
+    vga.crtc[CRTC_MAX_SCAN_LINE] = 19;  // 20-line cells: below the 8 lines loaded, what map 0 held
+    put(1, 2, 0xB2, 0x07);
+    uint8_t block[GLYPH_BYTES] = {};
+    std::memcpy(block, vga.font + 0xB2 * GLYPH_BYTES, GLYPH_BYTES);
+    expect_glyph(draw(), 1, 2, block, 20, 20);
 }
 
 TEST_F(PictureTest, TheVgaFontIsTheConsoleFontWithTheCorrectedGlyphsOnly) {
