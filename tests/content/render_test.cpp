@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/emu/font.h"
 #include "render.h"
 #include "tests/art/fixtures.h"
 
@@ -35,10 +36,18 @@ std::vector<uint8_t> pixels_of(const std::string &file, const char *name, int &w
 
 const uint8_t *pixel(const std::vector<uint8_t> &rgb, int width, int x, int y) { return &rgb[(size_t(y) * width + x) * 3]; }
 
+// The VGA's own 8x16 font, as a file that carries a font holds it.
+std::string rom_font()
+{
+    EXPECT_TRUE(emu::load_font());
+    const uint8_t *glyphs = &emu::vga_font()->glyph[0][0];
+    return std::string(glyphs, glyphs + 256 * 16);
+}
+
 TEST(Render, EveryFormatDrawsTheSamePixels)
 {
     const std::vector<uint8_t> cells = picture_cells();
-    const std::string font(256 * 16, '\0');
+    const std::string font = rom_font();
     int width = 0;
     const std::vector<uint8_t> bin = pixels_of(bin_file(cells), "a.bin", width);
     EXPECT_EQ(width, WIDTH * 9);
@@ -118,14 +127,56 @@ TEST(Render, TheFilesPaletteGoesThroughTheDac)
     FAIL() << "no blank cell on colour 4";
 }
 
-TEST(Render, AnEightLineFontDrawsFiftyRowsAScreen)
+// An XBin of one row: 'A' in white on black, then 'A' in light grey, in a font of its own.
+std::string xbin_of_two_cells(int font_lines, bool characters_512, const std::string &font)
 {
-    const std::string rows(160 * 60, '\x07');
-    const art::Art art = art::read_art(rows + sauce(5, 40, 0, 0, 0, "IBM VGA50"));
-    ArtRenderer renderer(art);
-    EXPECT_EQ(renderer.height(), 60 * 8);
-    EXPECT_EQ(renderer.bands(), 2);
-    EXPECT_TRUE(renderer.notes().empty());
+    std::string file = "XBIN\x1a" + le16(2) + le16(1) + char(font_lines) + char(2 | (characters_512 ? 16 : 0));
+    return file + font + "A\x0f" "A\x07";
+}
+
+int lit_pixels(const std::vector<uint8_t> &rgb, int width, int left, int cell_width, int lines)
+{
+    int lit = 0;
+    for (int y = 0; y < lines; ++y)
+        for (int x = left; x < left + cell_width; ++x) lit += pixel(rgb, width, x, y)[0] != 0;
+    return lit;
+}
+
+TEST(Render, AFilesOwnFontOfAnyHeightAndItsSecond256Characters)
+{
+    // 10 lines: 'A' a full block; with 512 characters, 256 + 'A' (attribute bit 3 set) blank.
+    std::string font(512 * 10, '\0');
+    font.replace(size_t('A') * 10, 10, std::string(10, '\xff'));
+    int width = 0;
+    const art::Art own = art::read_art(xbin_of_two_cells(10, false, font.substr(0, 256 * 10)), "a.xb");
+    const std::vector<uint8_t> rgb = pixels_of(own, width);
+    EXPECT_EQ(rgb.size(), size_t(2 * 9) * 10 * 3);
+    EXPECT_EQ(lit_pixels(rgb, width, 0, 8, 10), 80);  // the ninth column is background: 'A' is no line graphic
+    const std::vector<uint8_t> two_maps = pixels_of(art::read_art(xbin_of_two_cells(10, true, font), "a.xb"), width);
+    EXPECT_EQ(lit_pixels(two_maps, width, 0, 9, 10), 0);   // bit 3 set: the upper 256, blank
+    EXPECT_EQ(lit_pixels(two_maps, width, 9, 9, 10), 80);  // bit 3 clear: the lower 256
+}
+
+struct RomCase {
+    const char *font;
+    int lines, rows_a_band;
+};
+
+TEST(Render, RomFontsOfEachHeightAndCodePage)
+{
+    for (const RomCase &c : {RomCase{"IBM VGA50", 8, 50}, RomCase{"IBM EGA", 14, 28}, RomCase{"IBM VGA", 16, 25}}) {
+        const art::Art art = art::read_art(std::string(160 * 60, '\x07') + sauce(5, 40, 0, 0, 0, c.font));
+        ArtRenderer renderer(art);
+        EXPECT_EQ(renderer.height(), 60 * c.lines) << c.font;
+        EXPECT_EQ(renderer.bands(), (60 + c.rows_a_band - 1) / c.rows_a_band) << c.font;
+        EXPECT_TRUE(renderer.notes().empty()) << c.font;
+    }
+    // 0x9B is a cent sign in code page 437, an o with a stroke in 850.
+    const std::string cell = std::string("\x9b\x07") + std::string(158, '\0');
+    int width = 0;
+    const std::vector<uint8_t> vga = pixels_of(cell + sauce(5, 40, 0, 0, 0, "IBM VGA"), "a.bin", width);
+    const std::vector<uint8_t> latin = pixels_of(cell + sauce(5, 40, 0, 0, 0, "IBM VGA 850"), "a.bin", width);
+    EXPECT_FALSE(vga == latin);
 }
 
 TEST(Render, WiderThanAScreenIsDrawnScreenBesideScreen)

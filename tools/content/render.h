@@ -1,7 +1,9 @@
 // screen-tool render: a whole art file as one picture, as a VGA shows it,
 // drawn a screenful at a time by the emulated PC's own picture (pc/emu) with
-// the VGA set as the file asks: 9- or 8-dot cells, iCE or blink (shown in its
-// "on" phase), the file's palette through the DAC, 16- or 8-line cells.
+// the VGA set through its ports as a DOS viewer sets it for the file: its font
+// (its own, or the ROM's of its height and code page) loaded into the character
+// maps, cells of its height, 9 or 8 dots, 512 characters by attribute bit 3,
+// iCE or blink (shown in its "on" phase), its palette through the DAC.
 #ifndef TOOLS_CONTENT_RENDER_H
 #define TOOLS_CONTENT_RENDER_H
 
@@ -26,7 +28,7 @@ public:
     int bands() const;   // a band is a screenful of rows
     // The RGB lines of band `band` (width() * 3 bytes a line); how many there are.
     int draw_band(int band, std::vector<uint8_t> &rgb);
-    // What the file asks that the emulated VGA does not show yet, each said once.
+    // What the file asks that cannot be shown (a code page's font missing), each said once.
     const std::vector<std::string> &notes() const;
 
     struct State;
