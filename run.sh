@@ -10,6 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 usage() {
     cat <<'TEXT'
 usage: ./run.sh [--window | --terminal] [--square-pixels] [--scale N] [--fullscreen] [--verbose]
+                [--] [FILE | FOLDER ...]
        ./run.sh --dos
        ./run.sh --web [--port N] [--host ADDR]
        ./run.sh --help | --version
@@ -38,6 +39,8 @@ The program's options (build/run/host/run/dusk, passed on to it):
                    as large as the desktop has room for
   --fullscreen     window: start fullscreen
   --verbose        window: say its size and its presenter on standard error
+  FILE, FOLDER     text-art files to show instead of the pack (one alone; several,
+                   or a folder's art, as a list), from the folder you are in
 
 Keys: the cursor keys, Tab, Home, End, PgUp, PgDn, Enter and Esc; F11 toggles
 fullscreen; F12 saves the picture as dusk-DATE-TIME.png in the current folder;
@@ -54,7 +57,7 @@ version() { # the project's, as the programs' --version gives it
     sed -n 's/^project([^ ]* VERSION \([0-9.]*\).*/dusk \1/p' "$here/CMakeLists.txt"
 }
 
-args=() dos=0 web=0 port=0 host="" fronts=0
+args=() paths=() dos=0 web=0 port=0 host="" fronts=0
 while (($#)); do
     case $1 in
         --help | -h) usage; exit 0 ;;
@@ -78,7 +81,9 @@ while (($#)); do
             (($# > 1)) && [[ $2 =~ ^[1-8]$ ]] || bad "--scale needs a number from 1 to 8"
             args+=("$1" "$2")
             shift ;;
-        *) bad "unknown option '$1'" ;;
+        --) shift; paths+=("$@"); break ;;
+        -?*) bad "unknown option '$1'" ;;
+        *) paths+=("$1") ;;
     esac
     shift
 done
@@ -87,6 +92,7 @@ done
 ((web || port == 0)) || bad "--port goes with --web"
 ((web || ${#host} == 0)) || bad "--host goes with --web"
 ((dos == 0 || ${#args[@]} == 0)) || bad "--dos takes no window options"
+((web + dos == 0 || ${#paths[@]} == 0)) || bad "files are shown by the viewer, not by --dos or --web"
 
 # Set-up and build talk on stderr: standard output is the program's.
 if ((web)); then
@@ -103,4 +109,4 @@ if ((dos)); then
 fi
 "$here/scripts/install-deps.sh" run >&2
 "$here/scripts/build-quietly.sh" run
-exec "$here/build/run/host/run/dusk" "${args[@]}"
+exec "$here/build/run/host/run/dusk" "${args[@]}" -- "${paths[@]}"

@@ -129,6 +129,7 @@ extern const pack_table PACK_SYMBOL = {
     PAGES,
     SIGN_OFF,
     sizeof SIGN_OFF - 1,
+    0,
 };
 
 #undef PACK_MENU

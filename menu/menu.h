@@ -14,7 +14,8 @@ extern uint8_t selection;
 
 // The key-repeat count and the pulse as a run starts them.
 void reset_menu(void);
-// Runs the menu until Esc has been pressed and released.
+// Runs the menu until Esc has been pressed and released; on a pack of a page
+// alone, shows that page until it is closed.
 void menu_loop(void);
 // Repaints the selected item unselected, selects n, paints it, holds keys back.
 void move_selection(uint8_t n);

@@ -63,6 +63,11 @@ static void menu_frame(void)
 void menu_loop(void)
 {
     selection = 0;
+    if (pack->page_alone) {
+        const pack_page &page = selected_page();
+        show_page(page.image, page.height, page.fast_glides);
+        return;
+    }
     show_menu_image(pack->menu_image);
     paint_selection(pack->attr_selected);
     while (!key_held(SCAN_ESC))

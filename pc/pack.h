@@ -50,6 +50,8 @@ struct pack_table {
     const pack_page *pages;
     const char *sign_off;           // written to standard output at the end
     uint16_t sign_off_length;       // characters, at most PACK_MAX_SIGN_OFF
+    uint8_t page_alone;             // 1: no menu; the first label's page is shown
+                                    // and closing it ends the run
 };
 
 // The pack compiled into the program: pc_pack's answer on the real machine,

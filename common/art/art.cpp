@@ -29,7 +29,7 @@ const Kind KINDS[] = {
     {Format::icedraw, "IDF", "iCEDraw", {"idf"}},
     {Format::pcboard, "PCB", "PCBoard text", {"pcb"}},
     {Format::tundra, "TND", "TundraDraw", {"tnd"}},
-    {Format::text, "text", "ASCII text", {"asc", "txt", "nfo", "diz"}},
+    {Format::text, "text", "ASCII text", {"asc", "txt", "nfo", "diz", "doc", "lit"}},
 };
 
 const Kind &kind_of(Format format)
@@ -179,6 +179,16 @@ Format detect_format(std::string_view file, std::string_view name)
         for (const char *known : kind.extensions)
             if (extension == known) return kind.format;
     return Format::ansi;
+}
+
+bool is_art(std::string_view file, std::string_view name)
+{
+    if (split_sauce(file).sauce || is_xbin(file) || is_tundra(file) || is_icedraw(file)) return true;
+    const std::string extension = extension_of(name);
+    for (const Kind &kind : KINDS)
+        for (const char *known : kind.extensions)
+            if (extension == known) return true;
+    return false;
 }
 
 Art read_art(std::string_view file, std::string_view name, const Options &options)

@@ -89,6 +89,11 @@ struct Options {
 // `name`, then ANSI.
 Format detect_format(std::string_view file, std::string_view name);
 
+// Whether a file is known as art: by a SAUCE record, by the magic of XBin,
+// TundraDraw or iCEDraw, or by the extension of `name`, one of ans, ice, cia,
+// drk, asi, bin, xb, xbin, adf, idf, pcb, tnd, asc, txt, nfo, diz, doc, lit.
+bool is_art(std::string_view file, std::string_view name);
+
 // The ROM font of a SAUCE font name: "IBM VGA", "IBM VGA50", "IBM EGA" or
 // "IBM EGA43", alone or with a code page after it ("IBM VGA 850"); none for a
 // font we do not have.

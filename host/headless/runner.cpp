@@ -6,6 +6,7 @@
 
 #include "headless.h"
 #include "common/output/output_file.h"
+#include "host/files/file_pack.h"
 #include "pc/emu/machine.h"
 #include "pc/emu/picture.h"
 #include "pc/pc.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr uint64_t DEFAULT_FRAME_LIMIT = 100000;
 
-const char USAGE[] = R"(usage: dusk-headless [options] SCRIPT
+const char USAGE[] = R"(usage: dusk-headless [options] SCRIPT [FILE | FOLDER ...]
        dusk-headless --help | --version
 )";
 
@@ -28,6 +29,9 @@ of emulated time, as fast as the host can) under a key script.
 options:
   --script FILE   the key script (the same as giving SCRIPT; /dev/null for
                   a run without keys)
+FILE or FOLDER: art to show in place of the pack, as dusk shows it (one file
+alone; several, or a folder, as a list); what is wrong with a file is said on
+standard error.
   --trace FILE    write the trace to FILE ("-": standard output)
   --stdout FILE   write the program's standard output bytes to FILE
                   (default: the runner's own standard output)
@@ -93,6 +97,7 @@ FILE:LINE: reason) or an output cannot be written.
 
 struct Options {
     std::string script_path, trace_path, stdout_path, log_path;
+    std::vector<std::string> art_paths;
     std::vector<std::pair<uint64_t, std::string>> pictures;
     uint64_t frame_limit = DEFAULT_FRAME_LIMIT;
     bool help = false, version = false;
@@ -109,8 +114,7 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
                            arg == "--frames" || arg == "--log";
         if (!takes_value) {
             if (arg.size() > 1 && arg[0] == '-') return error = "unknown option " + shown(arg), false;
-            if (!options.script_path.empty()) return error = "more than one script", false;
-            options.script_path = arg;
+            options.art_paths.push_back(arg);
             continue;
         }
         if (++i == argc) return error = arg + " needs a value", false;
@@ -130,6 +134,11 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
             }
             options.pictures.emplace_back(frame, value.substr(colon + 1));
         }
+    }
+    // The first plain argument is the script, unless --script named it.
+    if (options.script_path.empty() && !options.art_paths.empty()) {
+        options.script_path = options.art_paths.front();
+        options.art_paths.erase(options.art_paths.begin());
     }
     return true;
 }
@@ -361,6 +370,13 @@ int headless_main(int argc, char **argv, int (*entry)(), const pack_table *pack)
     if (!error.empty()) return host::refuse(error);
     host::Script script;
     if (!host::read_script(options.script_path, script, error)) return host::refuse(error);
+    std::unique_ptr<files::FilePack> art_pack;
+    if (!options.art_paths.empty()) {
+        art_pack = files::FilePack::make(options.art_paths, error);
+        if (!art_pack) return host::refuse(error);
+        for (const std::string &note : art_pack->notes()) std::fprintf(stderr, "dusk-headless: %s\n", note.c_str());
+        pack = &art_pack->table();
+    }
     script.start.pack = pack;
     if (!options.pictures.empty() && !emu::load_font()) return host::EXIT_REFUSED;
     return host::run(options, script, entry);

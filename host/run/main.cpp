@@ -1,9 +1,13 @@
-// dusk: the results pack on the emulated PC, in a window or in this terminal.
+// dusk: the results pack, or art files named on the command line, on the
+// emulated PC, in a window or in this terminal.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "common/start/standard_descriptors.h"
 #include "exit_status.h"
+#include "host/files/file_pack.h"
 #include "host/terminal/terminal.h"
 #include "host/window/window.h"
 #include "options.h"
@@ -33,12 +37,23 @@ int main(int argc, char **argv) {
         std::printf("dusk %s\n", DUSK_VERSION);
         return 0;
     }
+    std::unique_ptr<files::FilePack> art_pack;
+    if (!options.art_paths.empty()) {
+        std::string error;
+        art_pack = files::FilePack::make(options.art_paths, error);
+        if (!art_pack) {
+            std::fprintf(stderr, "dusk: %s\n", error.c_str());
+            return host::EXIT_BAD_OPTIONS;
+        }
+        for (const std::string &note : art_pack->notes()) std::fprintf(stderr, "dusk: %s\n", note.c_str());
+    }
+    const pack_table *pack = art_pack ? &art_pack->table() : nullptr;
     const bool want_window = options.front == host::Options::WINDOW ||
                              (options.front == host::Options::AUTO && display_available());
     if (want_window) {
         const bool fallback = options.front == host::Options::AUTO;
-        if (auto window = host::Window::open(options, fallback)) return window->run();
+        if (auto window = host::Window::open(options, fallback)) return window->run(pack);
         if (!fallback) return host::EXIT_START_FAILED;
     }
-    return host::run_terminal(options);
+    return host::run_terminal(options, pack);
 }

@@ -27,9 +27,12 @@ void choose_front(Options &o, Options::Front front) {
 
 Options parse_options(int argc, const char *const *argv) {
     Options o;
+    bool paths_only = false;
     for (int i = 1; i < argc && o.error.empty(); ++i) {
         const std::string arg = argv[i];
-        if (arg == "--window") choose_front(o, Options::WINDOW);
+        if (paths_only || arg.empty() || arg[0] != '-') o.art_paths.push_back(arg);
+        else if (arg == "--") paths_only = true;
+        else if (arg == "--window") choose_front(o, Options::WINDOW);
         else if (arg == "--terminal") choose_front(o, Options::TERMINAL);
         else if (arg == "--square-pixels") o.square_pixels = true;
         else if (arg == "--fullscreen") o.fullscreen = true;
@@ -47,11 +50,17 @@ Options parse_options(int argc, const char *const *argv) {
 
 const char *usage_text() {
     return "usage: dusk [--window | --terminal] [--square-pixels] [--scale N] [--fullscreen]\n"
-           "            [--verbose]\n"
+           "            [--verbose] [--] [FILE | FOLDER ...]\n"
            "       dusk --help | --version\n"
            "\n"
            "Shows the dusk tundra 1997 results pack on an emulated VGA PC: in a window\n"
            "where a display can be opened, in this terminal otherwise.\n"
+           "With a text-art file (ANS, BIN, XB, ADF, IDF, PCB, TND, text), shows that\n"
+           "file instead, from its top, with the page keys; Enter or Esc leaves with\n"
+           "status 0. With several files or a folder, a list of them (only a folder's\n"
+           "art is listed): Enter opens a file, Esc goes back to the list, Esc on the\n"
+           "list leaves with status 0. What is wrong with a file is said on standard\n"
+           "error, at its byte.\n"
            "\n"
            "  --window         the window, or fail if none can be opened\n"
            "  --terminal       this terminal (at least 80x25); not with --window\n"

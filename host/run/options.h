@@ -3,6 +3,7 @@
 #define HOST_RUN_OPTIONS_H
 
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -14,6 +15,7 @@ struct Options {
     bool verbose = false;        // window: say how it shows the picture
     bool help = false;
     bool version = false;
+    std::vector<std::string> art_paths;  // files and folders to show in place of the pack
     std::string error;           // set when the command line is bad
 };
 

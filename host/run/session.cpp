@@ -12,8 +12,9 @@ namespace host {
 
 uint64_t RealTimeFrontEnd::now(uint64_t) { return clock_.now(); }
 
-Session run_session(RealTimeFrontEnd &front_end) {
+Session run_session(RealTimeFrontEnd &front_end, const pack_table *pack) {
     emu::StartState start;  // a blank 80x25 screen, the cursor at the top left
+    start.pack = pack;
     emu::Machine machine(start, front_end);
     machine.set_logging(false);  // a run can last for hours
     front_end.machine_ = &machine;

@@ -19,8 +19,9 @@ struct Session {
 };
 
 class RealTimeFrontEnd;
-// Runs the program on a fresh machine driven by front_end.
-Session run_session(RealTimeFrontEnd &front_end);
+// Runs the program on a fresh machine driven by front_end, on the pack given
+// (none: the one compiled in).
+Session run_session(RealTimeFrontEnd &front_end, const pack_table *pack = nullptr);
 
 // A front end on the real clock. Subclasses draw frames and wait for input;
 // they pass key bytes to machine() from inside idle().
@@ -31,7 +32,7 @@ public:
     RealClock &clock() { return clock_; }
 
 private:
-    friend Session run_session(RealTimeFrontEnd &front_end);
+    friend Session run_session(RealTimeFrontEnd &front_end, const pack_table *pack);
     RealClock clock_;
     emu::Machine *machine_ = nullptr;
 };

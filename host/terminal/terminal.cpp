@@ -169,7 +169,7 @@ private:
 
 }  // namespace
 
-int run_terminal(const Options &) {
+int run_terminal(const Options &, const pack_table *pack) {
     Tty tty;
     if (!tty.enter()) {
         std::fprintf(stderr, "dusk: no terminal to run in (%s)\n", std::strerror(errno));
@@ -178,7 +178,7 @@ int run_terminal(const Options &) {
     const bool kitty = detect_kitty_keyboard(tty);
     if (kitty) tty.push_kitty_flags();
     TerminalFrontEnd front_end(tty, kitty, common::colour_depth_from(std::getenv("COLORTERM")));
-    const Session session = run_session(front_end);
+    const Session session = run_session(front_end, pack);
     tty.leave();
     return finish_session(session);
 }

@@ -4,10 +4,13 @@
 
 #include "host/run/options.h"
 
+struct pack_table;
+
 namespace host {
 
-// Runs the program in this terminal and returns the process's exit status.
-int run_terminal(const Options &options);
+// Runs the program in this terminal, on the pack given (none: the one
+// compiled in), and returns the process's exit status.
+int run_terminal(const Options &options, const pack_table *pack = nullptr);
 
 }  // namespace host
 

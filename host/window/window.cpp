@@ -108,7 +108,7 @@ public:
         SDL_Quit();
     }
 
-    int run() override;
+    int run(const pack_table *pack) override;
     void power_off() override {
         power_off_ = true;
         wakeup_.raise();
@@ -144,7 +144,7 @@ private:
 // The window's thread waits for its display's events and the machine's
 // wakeups together, so that a frame reaches it without a trip through the X
 // server.
-int SdlWindow::run() {
+int SdlWindow::run(const pack_table *pack) {
     int pipe_fds[2];
     if (!wakeup_.ok() || pipe2(pipe_fds, O_CLOEXEC) != 0) return EXIT_START_FAILED;
     keys_fd_ = pipe_fds[1];
@@ -154,7 +154,7 @@ int SdlWindow::run() {
     WindowFrontEnd front_end(handover_, pipe_fds[0]);
     Session session;
     std::thread machine([&] {
-        session = run_session(front_end);
+        session = run_session(front_end, pack);
         machine_done_ = true;
         wakeup_.raise();
     });

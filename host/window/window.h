@@ -7,6 +7,8 @@
 
 #include "host/run/options.h"
 
+struct pack_table;
+
 namespace host {
 
 class Window {
@@ -15,9 +17,10 @@ public:
     // there is no display to open it on.
     static std::unique_ptr<Window> open(const Options &options, bool quiet);
     virtual ~Window() = default;
-    // Runs the program in the window until it ends or the PC is switched off;
-    // returns the process's exit status.
-    virtual int run() = 0;
+    // Runs the program in the window, on the pack given (none: the one
+    // compiled in), until it ends or the PC is switched off; returns the
+    // process's exit status.
+    virtual int run(const pack_table *pack = nullptr) = 0;
     // From any thread: switches the PC off, as Ctrl+F9 does.
     virtual void power_off() = 0;
     // Called after each picture is presented, with the number of the frame it

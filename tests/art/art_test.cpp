@@ -162,6 +162,29 @@ TEST(DetectFormat, ByContentFirstThenByName)
     for (const Detected &c : cases) EXPECT_EQ(detect_format(c.file, c.name), c.format) << c.name << " " << c.file.size();
 }
 
+TEST(IsArt, BySauceByMagicOrByAnExtensionOfTheList)
+{
+    const struct {
+        std::string file;
+        const char *name;
+        bool art;
+    } cases[] = {
+        {"x" + sauce(1, 1), "notes", true},
+        {XBIN_4x2, "picture.dat", true},
+        {TND, "picture", true},
+        {IDF_4_WIDE, "picture", true},
+        {"plain", "art.ANS", true},
+        {"plain", "file_id.diz", true},
+        {"plain", "readme.doc", true},
+        {"plain", "x.bin", true},
+        {"plain", "photo.jpg", false},
+        {"PK\x03\x04", "pack.zip", false},
+        {"plain", "folder.ans/readme", false},
+        {"", "", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(art::is_art(c.file, c.name), c.art) << c.name;
+}
+
 TEST(Caps, AFileOver16MiBIsRefusedUnread)
 {
     const Art art = read_art(std::string(MAX_FILE_BYTES + 1, 'x'), "big.ans");

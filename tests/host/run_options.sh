@@ -25,6 +25,7 @@ refused --port "$run_sh" --web --port 65536
 refused --port "$run_sh" --port 8000
 refused --web "$run_sh" --web --scale 2
 refused "choose one" "$run_sh" --web --dos
+refused "--dos" "$run_sh" --dos picture.ans
 refused --bogus "$dusk" --bogus
 refused "choose one" "$dusk" --window --terminal
 refused --scale "$dusk" --window --scale x

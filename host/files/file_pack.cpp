@@ -1,0 +1,201 @@
+#include "file_pack.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "common/art/art.h"
+
+namespace files {
+
+namespace {
+
+constexpr size_t ROW_BYTES = size_t(LIST_COLUMNS) * LIST_CELL_BYTES;
+constexpr uint8_t BLANK = 0x20;
+constexpr uint8_t PLAIN_ATTR = 0x07;
+
+// The name as the list shows it: the last part of the path, its bytes outside
+// printable ASCII as '?', since a file name's encoding is not CP437.
+std::string shown_name(const std::string &path)
+{
+    std::string name = path;
+    while (name.size() > 1 && name.back() == '/') name.pop_back();
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
+    for (char &c : name)
+        if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) c = '?';
+    return name;
+}
+
+// The whole file, at most art::MAX_FILE_BYTES + 1 bytes of it: one more than
+// the library reads, so that it can tell a file too large.
+bool read_file(const std::string &path, std::string &bytes, std::string &error)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return error = std::strerror(errno), false;
+    bytes.clear();
+    char buffer[1 << 16];
+    while (bytes.size() <= art::MAX_FILE_BYTES) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            close(fd);
+            return false;
+        }
+        if (n == 0) break;
+        bytes.append(buffer, size_t(n));
+    }
+    close(fd);
+    return true;
+}
+
+// The art as a page of 80 columns: narrower art from the left, on black.
+std::vector<uint8_t> page_image(const art::Art &art)
+{
+    std::vector<uint8_t> image(size_t(art.height) * ROW_BYTES);
+    for (size_t i = 0; i < image.size(); i += LIST_CELL_BYTES) {
+        image[i] = BLANK;
+        image[i + 1] = PLAIN_ATTR;
+    }
+    const int shown = std::min(art.width, LIST_COLUMNS);
+    for (int row = 0; row < art.height; ++row)
+        std::copy_n(&art.cells[size_t(row) * size_t(art.width) * LIST_CELL_BYTES], size_t(shown) * LIST_CELL_BYTES,
+                    &image[size_t(row) * ROW_BYTES]);
+    return image;
+}
+
+// A page that says why a file cannot be shown.
+std::vector<uint8_t> reason_page(const std::string &name, const std::string &reason)
+{
+    std::vector<uint8_t> image(ROW_BYTES * PACK_MENU_ROWS_SHOWN);
+    for (size_t i = 0; i < image.size(); i += LIST_CELL_BYTES) {
+        image[i] = BLANK;
+        image[i + 1] = PLAIN_ATTR;
+    }
+    const std::string lines[] = {name, "", reason};
+    for (size_t row = 0; row < std::size(lines); ++row)
+        for (size_t col = 0; col < lines[row].size() && col + 1 < size_t(LIST_COLUMNS); ++col)
+            image[row * ROW_BYTES + (col + 1) * LIST_CELL_BYTES] = uint8_t(lines[row][col]);
+    return image;
+}
+
+std::string count_of(size_t n, const char *one, const char *many)
+{
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+void FilePack::add_file(const std::string &path, const std::string &name)
+{
+    ListEntry entry;
+    entry.name = name;
+    std::string bytes, error;
+    art::Art art;
+    if (read_file(path, bytes, error)) {
+        art = art::read_art(bytes, path);
+        for (const art::Fault &fault : art.faults) notes_.push_back(name + ": " + art::describe(fault));
+        if (art.more_faults) notes_.push_back(name + ": " + count_of(art.more_faults, "fault", "faults") + " more");
+        if (art.height == 0) error = art.faults.empty() ? "holds no art" : art.faults.front().what;
+    }
+    if (!error.empty()) {
+        entry.refused = "not shown: " + error;
+        images_.push_back({reason_page(name, entry.refused), PACK_MENU_ROWS_SHOWN});
+        entries_.push_back(entry);
+        return;
+    }
+    if (art.sauce) {
+        entry.title = art.sauce->title;
+        entry.author = art.sauce->author;
+        entry.group = art.sauce->group;
+    }
+    if (art.width > LIST_COLUMNS)
+        notes_.push_back(name + ": " + std::to_string(art.width) + " columns wide; columns past " +
+                         std::to_string(LIST_COLUMNS) + " are not shown");
+    images_.push_back({page_image(art), uint16_t(art.height)});
+    entries_.push_back(entry);
+}
+
+bool FilePack::add_folder(const std::string &path, std::string &error)
+{
+    DIR *dir = opendir(path.c_str());
+    if (!dir) return error = path + ": " + std::strerror(errno), false;
+    std::vector<std::string> names;
+    while (const dirent *e = readdir(dir))
+        if (e->d_name[0] != '.') names.push_back(e->d_name);
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string &name : names) {
+        const std::string file = path + "/" + name;
+        struct stat st;
+        std::string bytes, unread;
+        if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !read_file(file, bytes, unread) ||
+            !art::is_art(bytes, name)) {
+            ++others_;
+            continue;
+        }
+        add_file(file, shown_name(file));
+    }
+    return true;
+}
+
+void FilePack::finish(bool alone)
+{
+    std::string foot;
+    if (entries_.size() > size_t(LIST_ROWS)) {
+        foot = count_of(entries_.size() - size_t(LIST_ROWS), "more file", "more files") + " not shown";
+        notes_.push_back(std::to_string(entries_.size()) + " files: only the first " + std::to_string(LIST_ROWS) +
+                         " are listed");
+        entries_.resize(size_t(LIST_ROWS));
+        images_.resize(size_t(LIST_ROWS));
+    }
+    if (others_) foot += (foot.empty() ? "" : "; ") + count_of(others_, "other file", "other files") + ", not art, not listed";
+    if (entries_.empty()) foot = "no art here" + (foot.empty() ? "" : ": " + foot);
+    if (entries_.empty()) {
+        entries_.push_back({"", "", "", "", "no art"});
+        images_.push_back({reason_page("", foot), PACK_MENU_ROWS_SHOWN});
+    }
+    ListMenu menu = make_list_menu(entries_, foot);
+    menu_image_ = std::move(menu.image);
+    labels_ = std::move(menu.labels);
+    for (const Page &page : images_) pages_.push_back({far_ref(page.image.data()), page.height, 1});
+    table_.menu_image = far_ref(menu_image_.data());
+    table_.menu_rows_stored = PACK_MENU_ROWS_SHOWN;
+    table_.attr_selected = LIST_ATTR_SELECTED;
+    table_.attr_unselected = LIST_ATTR_UNSELECTED;
+    table_.label_count = uint16_t(labels_.size());
+    table_.labels = labels_.data();
+    table_.home_label = 0;
+    table_.end_label = uint8_t(labels_.size() - 1);
+    table_.page_count = uint16_t(pages_.size());
+    table_.pages = pages_.data();
+    table_.sign_off = nullptr;
+    table_.sign_off_length = 0;
+    table_.page_alone = alone;
+}
+
+std::unique_ptr<FilePack> FilePack::make(const std::vector<std::string> &paths, std::string &error)
+{
+    std::unique_ptr<FilePack> pack(new FilePack);
+    bool folder = false;
+    for (const std::string &path : paths) {
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) return error = path + ": " + std::strerror(errno), nullptr;
+        if (S_ISDIR(st.st_mode)) {
+            folder = true;
+            if (!pack->add_folder(path, error)) return nullptr;
+        } else {
+            pack->add_file(path, shown_name(path));
+        }
+    }
+    pack->finish(paths.size() == 1 && !folder);
+    return pack;
+}
+
+}  // namespace files

@@ -1,0 +1,51 @@
+// A pack made at run time from art files and folders: one file is a page shown
+// alone; several, or a folder, are the generated list with a page behind each
+// row. A folder lists only its art (art::is_art); a file named itself is
+// always shown. Owns every table and image the pack refers to.
+#ifndef HOST_FILES_FILE_PACK_H
+#define HOST_FILES_FILE_PACK_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "list_menu.h"
+#include "pc/pack.h"
+
+namespace files {
+
+class FilePack {
+public:
+    // Null, with the reason in error, when a path is neither a file nor a
+    // folder that can be read.
+    static std::unique_ptr<FilePack> make(const std::vector<std::string> &paths, std::string &error);
+
+    const pack_table &table() const { return table_; }
+    // What standard error should be told: each file's faults at their byte,
+    // and what is not shown.
+    const std::vector<std::string> &notes() const { return notes_; }
+
+private:
+    FilePack() = default;
+    void add_file(const std::string &path, const std::string &name);
+    bool add_folder(const std::string &path, std::string &error);
+    void finish(bool alone);
+
+    struct Page {
+        std::vector<uint8_t> image;
+        uint16_t height = 0;
+    };
+    std::vector<Page> images_;
+    std::vector<ListEntry> entries_;
+    std::vector<pack_page> pages_;
+    std::vector<uint8_t> menu_image_;
+    std::vector<pack_label> labels_;
+    std::vector<std::string> notes_;
+    size_t others_ = 0;  // a folder's files and folders that are not listed
+    pack_table table_{};
+};
+
+}  // namespace files
+
+#endif

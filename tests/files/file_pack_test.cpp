@@ -1,0 +1,184 @@
+// The viewer on art files: one file shown alone by the page viewer, several
+// and a folder as the generated list, on fixtures the tests write.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/files/file_pack.h"
+#include "tests/art/fixtures.h"
+#include "tests/scratch_folder.h"
+#include "tests/system/program_run.h"
+
+namespace systest {
+namespace {
+
+constexpr int SCREEN_ROWS = 25;
+constexpr uint64_t FRAMES_A_SECOND = 70;
+constexpr uint64_t KEY_GAP = 12;  // frames between taps: past the 7 frames held back
+constexpr int LONG_ROWS = 2000;
+
+void write_file(const std::string &path, const std::string &bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string numbered_rows(int rows)
+{
+    std::string text;
+    for (int r = 0; r < rows; r++) text += "row " + std::to_string(r) + "\r\n";
+    return text;
+}
+
+// An ANSI file whose SAUCE record names its title, author and group.
+std::string signed_ansi(const std::string &text, const std::string &title, const std::string &author,
+                        const std::string &group)
+{
+    std::string file = text + art_fixtures::sauce(1, 1);
+    const size_t record = file.size() - 128;
+    file.replace(record + 7, title.size(), title);
+    file.replace(record + 42, author.size(), author);
+    file.replace(record + 62, group.size(), group);
+    return file;
+}
+
+// A row's characters, NULs (the blanks of a line shorter than the file's
+// widest) as spaces, the trailing ones dropped.
+std::string row_text(const Shot &shot, int row)
+{
+    std::string text;
+    for (int c = 0; c < 80; c++) text += shot.ch(c, row) ? char(shot.ch(c, row)) : ' ';
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+bool row_starts(const Shot &shot, int row, const std::string &text)
+{
+    return row_text(shot, row).compare(0, text.size(), text) == 0;
+}
+
+std::unique_ptr<files::FilePack> pack_of(const std::vector<std::string> &paths)
+{
+    std::string error;
+    std::unique_ptr<files::FilePack> pack = files::FilePack::make(paths, error);
+    EXPECT_TRUE(pack) << error;
+    return pack;
+}
+
+emu::StartState with_pack(const files::FilePack &pack)
+{
+    emu::StartState start;
+    start.pack = &pack.table();
+    return start;
+}
+
+class OneFile : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(OneFile, IsShownFromItsTopGlidesToItsFootWithinTwoSecondsAndLeavesWithNothingWritten)
+{
+    ScratchFolder scratch;
+    write_file(scratch.path("long.txt"), numbered_rows(LONG_ROWS));
+    std::unique_ptr<files::FilePack> pack = pack_of({scratch.path("long.txt")});
+    ASSERT_TRUE(pack);
+    Pc pc(with_pack(*pack));
+    const uint64_t end_at = 10, leave_at = end_at + 3 * FRAMES_A_SECOND;
+    pc.keys.tap(end_at, END).tap(leave_at, GetParam());
+    ASSERT_EQ(pc.run(), 0);
+    EXPECT_TRUE(pc.machine().stdout_bytes().empty());
+    EXPECT_EQ(row_text(pc.shot(5), 0), "row 0");
+    uint64_t foot = 0;
+    for (uint64_t f = end_at; f < leave_at && !foot; f++)
+        if (row_text(pc.shot(f), SCREEN_ROWS - 1) == "row 1999" && pc.shot(f).row_scan == 0) foot = f;
+    ASSERT_NE(foot, 0u) << "the foot is never reached";
+    EXPECT_LE(foot - end_at, 2 * FRAMES_A_SECOND);
+    // The last screen still glides half a row a frame.
+    for (uint64_t f = foot - 2 * SCREEN_ROWS + 1; f < foot; f++)
+        EXPECT_EQ(pc.shot(f).row_scan, (foot - f) % 2 ? 8 : 0) << "frame " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedBy, OneFile, ::testing::Values(ESC, ENTER));
+
+TEST(FileList, OpensTheSelectedFileAndEscGoesBackThenLeavesWithNothingWritten)
+{
+    ScratchFolder scratch;
+    write_file(scratch.path("a.ans"), signed_ansi("first", "Dawn", "someone", "tundra"));
+    write_file(scratch.path("b.bin"), "s\x07" "e\x07" "c\x07" "o\x07" "n\x07" "d\x07");
+    write_file(scratch.path("c.txt"), "third");
+    std::unique_ptr<files::FilePack> pack =
+        pack_of({scratch.path("a.ans"), scratch.path("b.bin"), scratch.path("c.txt")});
+    ASSERT_TRUE(pack);
+    Pc pc(with_pack(*pack));
+    pc.keys.tap(20, DOWN).tap(20 + KEY_GAP, ENTER).tap(20 + 3 * KEY_GAP, ESC).tap(20 + 5 * KEY_GAP, ESC);
+    ASSERT_EQ(pc.run(), 0);
+    EXPECT_TRUE(pc.machine().stdout_bytes().empty());
+    const Shot &list = pc.shot(10);
+    EXPECT_EQ(row_text(list, 2), " a.ans                    Dawn                        someone      tundra");
+    EXPECT_EQ(row_text(list, 3), " b.bin");
+    EXPECT_EQ(row_text(list, 4), " c.txt");
+    EXPECT_EQ(list.attr(5, 2), 0x0C);
+    EXPECT_EQ(pc.shot(20 + KEY_GAP - 2).attr(5, 3), 0x0C);
+    EXPECT_EQ(row_text(pc.shot(20 + 2 * KEY_GAP), 0), "second");
+    EXPECT_TRUE(row_starts(pc.shot(20 + 4 * KEY_GAP), 3, " b.bin"));
+}
+
+TEST(FileList, AFolderListsOnlyItsArtCountsTheRestAndGivesARefusedFileItsReason)
+{
+    ScratchFolder scratch;
+    write_file(scratch.path("art.ans"), "art");
+    write_file(scratch.path("empty.ans"), "");
+    write_file(scratch.path("photo.jpg"), "\xff\xd8\xff\xe0");
+    write_file(scratch.path("pack.zip"), "PK\x03\x04");
+    write_file(scratch.path("signed"), signed_ansi("signed", "", "", ""));
+    std::unique_ptr<files::FilePack> pack = pack_of({scratch.folder()});
+    ASSERT_TRUE(pack);
+    Pc pc(with_pack(*pack));
+    pc.keys.tap(20, DOWN).tap(20 + KEY_GAP, ENTER).tap(20 + 3 * KEY_GAP, ESC).tap(20 + 5 * KEY_GAP, ESC);
+    ASSERT_EQ(pc.run(), 0);
+    const Shot &list = pc.shot(10);
+    EXPECT_EQ(row_text(list, 2), " art.ans");
+    EXPECT_EQ(row_text(list, 3), " empty.ans                not shown: the file holds no art");
+    EXPECT_EQ(row_text(list, 4), " signed");
+    EXPECT_EQ(row_text(list, 5), "");
+    EXPECT_EQ(row_text(list, 24), " 2 other files, not art, not listed");
+    EXPECT_TRUE(row_starts(pc.shot(20 + 2 * KEY_GAP), 2, " not shown: the file holds no art"));
+}
+
+TEST(FileList, MoreFilesThanTheScreenHoldsAreCountedUnderIt)
+{
+    ScratchFolder scratch;
+    std::vector<std::string> paths;
+    for (int i = 0; i < 23; i++) {
+        paths.push_back(scratch.path("f" + std::to_string(100 + i) + ".txt"));
+        write_file(paths.back(), "x");
+    }
+    std::unique_ptr<files::FilePack> pack = pack_of(paths);
+    ASSERT_TRUE(pack);
+    Pc pc(with_pack(*pack));
+    pc.keys.tap(20, ESC);
+    ASSERT_EQ(pc.run(), 0);
+    EXPECT_EQ(row_text(pc.shot(10), 22), " f120.txt");
+    EXPECT_EQ(row_text(pc.shot(10), 24), " 2 more files not shown");
+}
+
+TEST(FilePack, APathThatIsNotThereIsRefusedByName)
+{
+    ScratchFolder scratch;
+    std::string error;
+    EXPECT_FALSE(files::FilePack::make({scratch.path("missing.ans")}, error));
+    EXPECT_EQ(error, scratch.path("missing.ans") + ": No such file or directory");
+}
+
+TEST(FilePack, AFilesFaultsAreToldAtTheirByte)
+{
+    ScratchFolder scratch;
+    write_file(scratch.path("cut.xb"), "XBIN\x1a\x50");
+    std::unique_ptr<files::FilePack> pack = pack_of({scratch.path("cut.xb")});
+    ASSERT_TRUE(pack);
+    ASSERT_FALSE(pack->notes().empty());
+    EXPECT_EQ(pack->notes().front().rfind("cut.xb: byte ", 0), 0u) << pack->notes().front();
+}
+
+}  // namespace
+}  // namespace systest
