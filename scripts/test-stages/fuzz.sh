@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes the screen source parser, the ANS and BIN importers and each reader of
-# the art library with libFuzzer (clang, ASan and UBSan), FUZZ_SECONDS (30)
+# Fuzzes the screen source parser, the ANS and BIN importers, each reader of
+# the art library and a pack's description with libFuzzer (clang, ASan and UBSan), FUZZ_SECONDS (30)
 # each, in build/fuzz. Exits
 # non-zero when a fuzzer finds a crash; its input is kept in build/fuzz/crashes.
 set -euo pipefail
@@ -20,6 +20,8 @@ printf '\033[0;1;34;40mdusk\033[5Ctundra\r\n\033[2;10H\033[33m\xdb\xdb\xb0\033[0
 printf '\033[2J\033[s\033[10B\033[3Cice\033[u\033[7;36mfrost\033[27m\n\x1a' > "$seeds/ans/moves.ans"
 printf 'frost\x1aSAUCE00' > "$seeds/ans/cut-sauce.ans"  # a SAUCE record cut short after its id
 head -c 160 /dev/zero | tr '\0' '\007' > "$seeds/bin/row.bin"
+mkdir -p "$seeds/pack"
+printf 'name Small Pack\nsign-off a pack of three\\n\nmenu menu.ans\nhighlight 0x0C 3\nlabel found short.ans\nlabel 31 11 9 long.ans fast\nlinks 1 1 1 2 2\nhome 1\nend 2\n' > "$seeds/pack/pack.txt"
 # The art library's: the tests' picture in every format.
 "$build/write-art-seeds" "$seeds/art"
 
@@ -38,6 +40,7 @@ status=0
 run screen_parser screen.dict screen 8192 || status=1
 run ans_import ans.dict ans 8192 || status=1
 run bin_import ans.dict bin 8192 || status=1
+run pack_description pack.dict pack 8192 || status=1
 for format in ansi binary xbin artworx icedraw pcboard tundra text; do
   run "art_$format" art.dict "art/$format" 65536 || status=1
 done
