@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes the screen source parser, the ANS and BIN importers, each reader of
-# the art library and a pack's description with libFuzzer (clang, ASan and UBSan), FUZZ_SECONDS (30)
+# the art library, a pack's description and the pack archive reader with libFuzzer
+# (clang, ASan and UBSan), FUZZ_SECONDS (30)
 # each, in build/fuzz. Exits
 # non-zero when a fuzzer finds a crash; its input is kept in build/fuzz/crashes.
 set -euo pipefail
@@ -24,6 +25,14 @@ mkdir -p "$seeds/pack"
 printf 'name Small Pack\nsign-off a pack of three\\n\nmenu menu.ans\nhighlight 0x0C 3\nlabel found short.ans\nlabel 31 11 9 long.ans fast\nlinks 1 1 1 2 2\nhome 1\nend 2\n' > "$seeds/pack/pack.txt"
 # The art library's: the tests' picture in every format.
 "$build/write-art-seeds" "$seeds/art"
+# The archive reader's: one small pack in each format Debian's tools write.
+mkdir -p "$seeds/archive" "$build/archive-pack/SUB"
+printf '\033[1;31mdusk\033[0m' > "$build/archive-pack/A.ANS"
+head -c 160 /dev/zero | tr '\0' '\333' > "$build/archive-pack/SUB/B.BIN"
+(cd "$build/archive-pack" && rm -f "$seeds"/archive/* \
+  && zip -q -r "$seeds/archive/pack.zip" . \
+  && bsdtar --format 7zip -cf "$seeds/archive/pack.7z" . \
+  && jlha a "$seeds/archive/pack.lzh" A.ANS SUB/B.BIN >/dev/null)
 
 run() {
   local name=$1 dict=$2 seed=$3 max_len=$4
@@ -44,4 +53,5 @@ run pack_description pack.dict pack 8192 || status=1
 for format in ansi binary xbin artworx icedraw pcboard tundra text; do
   run "art_$format" art.dict "art/$format" 65536 || status=1
 done
+run pack_archive archive.dict archive 65536 || status=1
 exit $status
