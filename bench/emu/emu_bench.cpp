@@ -15,6 +15,7 @@
 
 #include "pc/emu/machine.h"
 #include "pc/emu/picture.h"
+#include "pc/emu/vga.h"
 #include "host/run/real_clock.h"
 #include "host/window/sharp_scaler.h"
 #include "tests/emu/test_programs.h"
@@ -87,9 +88,13 @@ BENCHMARK(BM_HeadlessRetracePacedRepaint)->Unit(benchmark::kMillisecond);
 void BM_HeadlessKeySpin(benchmark::State &state) { run_headless(state, spin_on_a_key, true); }
 BENCHMARK(BM_HeadlessKeySpin)->Unit(benchmark::kMillisecond);
 
-// A screen of varied text, none of it blinking, the mode 3 registers.
+// A screen of varied text, none of it blinking, the mode 3 registers and
+// the BIOS's font as a latch takes them.
 emu::Frame picture_frame() {
     emu::Frame frame;
+    auto vga = std::make_unique<emu::Vga>();
+    emu::vga_init(*vga);
+    emu::vga_latch(*vga, frame);
     for (int i = 0; i < emu::FRAME_ROWS * emu::ROW_BYTES; i += 2) {
         frame.text[i] = uint8_t(i / 2);
         frame.text[i + 1] = uint8_t(i / 3 & ~BLINK);

@@ -21,9 +21,10 @@ namespace {
 
 constexpr int MAX_CODE = 32;  // KeyboardEvent.code, with room to spare
 
-// Lines first to last - 1, columns left to right - 1 of the picture changed.
-EM_JS(void, page_frame, (const uint32_t *pixels, int first, int last, int left, int right, double number), {
-    Module.page.frame(HEAPU8, pixels, first, last, left, right, number);
+// Lines first to last - 1, columns left to right - 1 of the picture changed;
+// `width` of each line shows.
+EM_JS(void, page_frame, (const uint32_t *pixels, int width, int first, int last, int left, int right, double number), {
+    Module.page.frame(HEAPU8, pixels, width, first, last, left, right, number);
 });
 // The page's next event (page_constants.h), one at a time; a key event's
 // time, on the page's clock of its events, goes in typed_ms.
@@ -49,8 +50,8 @@ public:
         const emu::RowRange rows = painter_.update(frame);
         const emu::PicturePainter::Change &change = painter_.last_change();
         const bool moved = change.moved != 0;  // every column of the lines moved
-        page_frame(painter_.pixels(), rows.first, rows.last, moved ? 0 : change.left,
-                   moved ? emu::PICTURE_WIDTH : change.right, double(frame.number));
+        page_frame(painter_.pixels(), painter_.width(), rows.first, rows.last, moved ? 0 : change.left,
+                   moved ? painter_.width() : change.right, double(frame.number));
     }
 
     uint64_t idle(uint64_t, uint64_t until) override {

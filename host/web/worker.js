@@ -7,7 +7,7 @@
 "use strict";
 
 importScripts("page_constants.js");  // BAND_LINES, the events' kinds
-const WIDTH = 720, HEIGHT = 400;        // the picture, in pixels
+const WIDTH = 720, HEIGHT = 400;        // the picture's lines, in pixels (of which `width` show)
 const KEY_BYTES_MS = 5;                 // a key's bytes reach the program within this
 
 // What tests and benchmarks read, through page.js.
@@ -95,6 +95,7 @@ let image = null;                 // the picture's pixels, in the machine's memo
 const dirty = { first: HEIGHT, last: 0, left: WIDTH, right: 0 };  // to draw
 let bands = [];                   // a canvas and its context for each 16 lines
 let k = 1;                        // the whole factor of the upscale
+let width = WIDTH;                // of the picture's lines, the pixels that show: 640 in 8-dot cells
 // The picture as it is, which the bands take in k times its size.
 const picture = new OffscreenCanvas(WIDTH, HEIGHT).getContext("2d");
 
@@ -105,7 +106,11 @@ function widen(first, last, left, right) {
   dirty.right = Math.max(dirty.right, right);
 }
 
-function frame(heap, pointer, first, last, left, right, number) {
+function frame(heap, pointer, shown, first, last, left, right, number) {
+  if (shown !== width) {  // the bands keep their place on the page, their pixels the picture's
+    width = shown;
+    resizeBands();
+  }
   if (!image || image.data.buffer !== heap.buffer || image.pointer !== pointer) {
     image = new ImageData(new Uint8ClampedArray(heap.buffer, pointer, WIDTH * HEIGHT * 4), WIDTH, HEIGHT);
     image.pointer = pointer;
@@ -120,14 +125,18 @@ function frame(heap, pointer, first, last, left, right, number) {
 // A new size clears the canvases: only a new factor is worth it (a resize
 // that keeps it would leave them blank until the next change).
 function scaleBy(factor) {
-  if (factor === k && bands.every(({ ctx }) => ctx.canvas.width === WIDTH * k)) return;
+  if (factor === k && bands.every(({ ctx }) => ctx.canvas.width === width * k)) return;
   k = factor;
+  resizeBands();
+}
+
+function resizeBands() {
   for (const { ctx } of bands) {
-    ctx.canvas.width = WIDTH * k;
+    ctx.canvas.width = width * k;
     ctx.canvas.height = BAND_LINES * k;
     ctx.imageSmoothingEnabled = false;
   }
-  widen(0, HEIGHT, 0, WIDTH);
+  widen(0, HEIGHT, 0, width);
 }
 
 // Lines first to last - 1, columns left to right - 1 of the picture, each

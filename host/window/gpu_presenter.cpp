@@ -30,12 +30,13 @@ public:
         SDL_DestroyRenderer(renderer_);
     }
 
-    void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) override {
+    void show(const uint32_t *pixels, int width, const emu::PicturePainter::Change &change, bool full) override {
         // A target texture's pixels do not survive every change of the
         // window (going fullscreen loses them): the whole window is drawn
         // again from the picture itself.
-        if (full) enlarged_stale_ = true;
-        const emu::PicturePainter::Change all{0, {0, H}, 0, W, {}};
+        if (full || width != width_) enlarged_stale_ = true;
+        width_ = width;
+        const emu::PicturePainter::Change all{0, {0, H}, 0, width, {}};
         const emu::PicturePainter::Change &part = change.moved ? all : change;
         if (!part.rows.empty() && part.left < part.right) {
             const SDL_Rect rect{part.left, part.rows.first, part.right - part.left, part.rows.last - part.rows.first};
@@ -48,7 +49,9 @@ public:
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE);
         SDL_RenderClear(renderer_);
         const SDL_Rect dst{r.x, r.y, r.w, r.h};
-        SDL_RenderCopy(renderer_, source_for(r), nullptr, &dst);
+        SDL_Texture *source = source_for(r);
+        const SDL_Rect shown{0, 0, source == texture_ ? width_ : enlarged_w_, source == texture_ ? H : enlarged_h_};
+        SDL_RenderCopy(renderer_, source, &shown, &dst);
         SDL_RenderPresent(renderer_);  // waits for the vertical blank
     }
 
@@ -58,9 +61,10 @@ private:
     // shrunk), or where no target texture can be had; else its whole-multiple
     // enlargement, also where only one direction grows.
     SDL_Texture *source_for(const Rect &r) {
-        SDL_SetTextureScaleMode(texture_, whole_scale(r) ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-        if (whole_scale(r) || (r.w <= W && r.h <= H) || !SDL_RenderTargetSupported(renderer_)) return texture_;
-        const int ew = W * enlargement(r.w, W), eh = H * enlargement(r.h, H);
+        const bool whole = whole_scale(r, width_);
+        SDL_SetTextureScaleMode(texture_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+        if (whole || (r.w <= width_ && r.h <= H) || !SDL_RenderTargetSupported(renderer_)) return texture_;
+        const int ew = width_ * enlargement(r.w, width_), eh = H * enlargement(r.h, H);
         if (!enlarged_ || ew != enlarged_w_ || eh != enlarged_h_) {
             if (enlarged_) SDL_DestroyTexture(enlarged_);
             enlarged_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, ew, eh);
@@ -73,7 +77,8 @@ private:
         if (enlarged_stale_) {
             SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
             SDL_SetRenderTarget(renderer_, enlarged_);
-            SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+            const SDL_Rect picture{0, 0, width_, H};
+            SDL_RenderCopy(renderer_, texture_, &picture, nullptr);
             SDL_SetRenderTarget(renderer_, nullptr);
             enlarged_stale_ = false;
         }
@@ -83,6 +88,7 @@ private:
     SDL_Renderer *renderer_;
     SDL_Texture *texture_;
     bool square_;
+    int width_ = W;  // of the picture's lines, the pixels that show
     SDL_Texture *enlarged_ = nullptr;
     int enlarged_w_ = 0, enlarged_h_ = 0;
     bool enlarged_stale_ = true;

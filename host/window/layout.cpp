@@ -40,8 +40,8 @@ void picture_borders(int window_w, int window_h, const Rect &r, Rect out[BORDERS
     out[3] = {r.x + r.w, r.y, window_w - r.x - r.w, r.h};
 }
 
-bool whole_scale(const Rect &rect) {
-    return rect.w >= PW && rect.h >= PH && rect.w % PW == 0 && rect.h % PH == 0;
+bool whole_scale(const Rect &rect, int picture_width) {
+    return rect.w >= picture_width && rect.h >= PH && rect.w % picture_width == 0 && rect.h % PH == 0;
 }
 
 void window_size(int scale, bool square_pixels, int &w, int &h) {

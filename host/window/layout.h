@@ -3,6 +3,8 @@
 #ifndef HOST_WINDOW_LAYOUT_H
 #define HOST_WINDOW_LAYOUT_H
 
+#include "pc/emu/picture.h"
+
 namespace host {
 
 struct Rect {
@@ -18,9 +20,9 @@ constexpr int BORDERS = 4;
 // The window's parts around the picture's place, painted black: above it,
 // below it, left and right of it (any of them may be empty).
 void picture_borders(int window_w, int window_h, const Rect &picture, Rect out[BORDERS]);
-// True when the picture fills rect at a whole scale in both directions, so
-// it can be drawn pixel for pixel without filtering.
-bool whole_scale(const Rect &rect);
+// True when the picture, `picture_width` wide, fills rect at a whole scale in
+// both directions, so it can be drawn pixel for pixel without filtering.
+bool whole_scale(const Rect &rect, int picture_width = emu::PICTURE_WIDTH);
 // The window's size at a scale: scale times the picture's height, its width
 // from the picture's shape.
 void window_size(int scale, bool square_pixels, int &w, int &h);

@@ -15,10 +15,11 @@ namespace host {
 class Presenter {
 public:
     virtual ~Presenter() = default;
-    // Shows the picture (emu::PicturePainter's pixels), which changed since
+    // Shows the picture (emu::PicturePainter's pixels, `width` of each line:
+    // 720 or 640, shown in the same place either way), which changed since
     // the last call as `change` says; `full` after a resize or an expose, when
     // the whole window is to be drawn.
-    virtual void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) = 0;
+    virtual void show(const uint32_t *pixels, int width, const emu::PicturePainter::Change &change, bool full) = 0;
     // Whether show may be called from any thread, one at a time: true where it
     // calls nothing of SDL's. Such a presenter asks SDL nothing after it is
     // made; the window's thread hands it the window's size with resize.

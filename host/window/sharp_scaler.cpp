@@ -94,9 +94,9 @@ AxisSpans axis_spans(const ScaleAxis &axis, int source) {
     return spans;
 }
 
-SharpScaler::SharpScaler(int width, int height)
-    : width_(width), height_(height), columns_(sharp_axis(W, width)), lines_(sharp_axis(H, height)),
-      column_spans_(axis_spans(columns_, W)), line_spans_(axis_spans(lines_, H)) {
+SharpScaler::SharpScaler(int width, int height, int source_width)
+    : width_(width), height_(height), source_width_(source_width), columns_(sharp_axis(source_width, width)),
+      lines_(sharp_axis(H, height)), column_spans_(axis_spans(columns_, source_width)), line_spans_(axis_spans(lines_, H)) {
     // Whole vectors of columns; the last vector's spare lanes read pixel 0 and are not stored.
     const size_t padded = size_t(round_up(width));
     column_weights_.assign(padded, 0);
@@ -133,7 +133,7 @@ void SharpScaler::mix_lines(const uint32_t *a, const uint32_t *b, uint32_t t, in
 
 void SharpScaler::target_columns(int left, int right, int &first, int &end) const {
     left = std::max(left, 0);
-    right = std::min(right, W);
+    right = std::min(right, source_width_);
     first = width_;
     end = 0;
     if (left >= right || column_spans_.first[size_t(left)] >= column_spans_.end[size_t(right - 1)]) return;
@@ -171,7 +171,7 @@ Area SharpScaler::scale(const uint32_t *src, const Area &changed, const TargetLi
     if (left >= right || lines.empty()) return {};
     // The source columns that target columns left to right - 1 read, in whole vectors.
     const int mixed_from = round_down(columns_.index[size_t(left)]);
-    const int mixed_to = std::min(W, round_up(columns_.index[size_t(right - 1)] + 2));
+    const int mixed_to = std::min(W, round_up(columns_.index[size_t(right - 1)] + 2));  // within the line's stride
     int copied_from = -1;  // the source line the last target line shows alone
     for (int y = lines.first; y < lines.last; ++y) {
         int line;

@@ -58,10 +58,12 @@ bool whole_line_move(int moved, int height, int &lines);
 
 class SharpScaler {
 public:
-    // The picture (emu::PicturePainter's pixels) to width x height.
-    SharpScaler(int width, int height);
+    // The picture (emu::PicturePainter's pixels, `source_width` of each line
+    // of PICTURE_WIDTH) to width x height.
+    SharpScaler(int width, int height, int source_width = emu::PICTURE_WIDTH);
     int width() const { return width_; }
     int height() const { return height_; }
+    int source_width() const { return source_width_; }
 
     // Writes the target pixels that show source area `changed` into dst, a
     // line every `pitch` pixels; returns the target area written. The target's
@@ -83,7 +85,7 @@ private:
     // Target line y shows source line `line`, mixed with the next one by t/256.
     void source_line(int y, int &line, uint32_t &t) const;
 
-    int width_, height_;
+    int width_, height_, source_width_;
     ScaleAxis columns_, lines_;
     AxisSpans column_spans_, line_spans_;
     std::vector<uint32_t> column_weights_;  // each column's weight in both 16-bit halves

@@ -11,7 +11,7 @@ namespace host {
 
 namespace {
 
-constexpr int W = emu::PICTURE_WIDTH, H = emu::PICTURE_HEIGHT;
+constexpr int H = emu::PICTURE_HEIGHT;
 // The ring's margin as a share of the picture's height: scroll steps that
 // together move less than it go to the server without waiting on it.
 constexpr int MARGIN_DIVISOR = 2;
@@ -36,7 +36,7 @@ public:
         top_ = 0;
         refitted_ = true;
         if (r.w == 0 || r.h == 0) return true;
-        scaler_.reset(new SharpScaler(r.w, r.h));
+        scaler_.reset(new SharpScaler(r.w, r.h, source_width_));
         ring_ = r.h + r.h / MARGIN_DIVISOR;
         reads_ = RingReads(ring_);
         have_image_ = server_->new_image(r.w, ring_);
@@ -50,14 +50,19 @@ public:
     }
     bool any_thread() const override { return true; }
 
-    void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) override {
+    void show(const uint32_t *pixels, int width, const emu::PicturePainter::Change &change, bool full) override {
         if (!have_image_) return;
+        if (width != source_width_) {  // the same place, scaled from another width
+            source_width_ = width;
+            if (rect_.w && rect_.h) scaler_.reset(new SharpScaler(rect_.w, rect_.h, width));
+            full = true;
+        }
         if (refitted_) full = true;
         refitted_ = false;
         int lines = 0;
         const bool moved = change.moved && !full && whole_line_move(change.moved, rect_.h, lines);
         const bool all = full || (change.moved && !moved);
-        const Area bands[] = {{all ? emu::RowRange{0, H} : change.bands[0], all ? 0 : change.left, all ? W : change.right},
+        const Area bands[] = {{all ? emu::RowRange{0, H} : change.bands[0], all ? 0 : change.left, all ? width : change.right},
                               {all ? emu::RowRange{} : change.bands[1], change.left, change.right}};
         if (bands[0].empty() && bands[1].empty()) return;
         if (reads_.pending() >= UNREAD_COMPLETIONS) server_->take_arrived(reads_);
@@ -121,6 +126,7 @@ private:
     bool have_image_ = false;
     bool refitted_ = false;  // a new image, not shown yet: all of it is to be drawn
     std::unique_ptr<SharpScaler> scaler_;
+    int source_width_ = emu::PICTURE_WIDTH;  // of the picture's lines, the pixels that show
     int ring_ = 0;     // the image's lines
     int64_t top_ = 0;  // the ring line that shows the picture's first
     RingReads reads_{0};

@@ -15,13 +15,13 @@ bool ShownPicture::show(const emu::Frame &frame) {
     const bool first = !have_picture_;
     have_picture_ = true;
     if (rows.empty() && !first) return false;  // the same picture as the last one
-    presenter_->show(painter_.pixels(), painter_.last_change(), first);
+    presenter_->show(painter_.pixels(), painter_.width(), painter_.last_change(), first);
     return true;
 }
 
 void ShownPicture::redraw() {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (have_picture_) presenter_->show(painter_.pixels(), {}, true);
+    if (have_picture_) presenter_->show(painter_.pixels(), painter_.width(), {}, true);
 }
 
 void ShownPicture::resize(int w, int h) {

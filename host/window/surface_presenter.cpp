@@ -10,7 +10,7 @@ namespace host {
 
 namespace {
 
-constexpr int W = emu::PICTURE_WIDTH, H = emu::PICTURE_HEIGHT;
+constexpr int H = emu::PICTURE_HEIGHT;
 constexpr int PIXEL_BYTES = 4;
 
 // The picture scaled in one pass straight into the window's surface; only the
@@ -20,7 +20,7 @@ public:
     SurfacePresenter(SDL_Window *window, bool square) : window_(window), square_(square) {}
     ~SurfacePresenter() override { SDL_FreeSurface(staging_); }
 
-    void show(const uint32_t *pixels, const emu::PicturePainter::Change &change, bool full) override {
+    void show(const uint32_t *pixels, int width, const emu::PicturePainter::Change &change, bool full) override {
         SDL_Surface *surface = SDL_GetWindowSurface(window_);
         if (!surface) return;
         const Rect r = picture_rect(surface->w, surface->h, square_);
@@ -28,10 +28,13 @@ public:
         surface_ = surface;
         rect_ = r;
         if (r.w == 0 || r.h == 0) return;
-        if (!scaler_ || scaler_->width() != r.w || scaler_->height() != r.h) scaler_.reset(new SharpScaler(r.w, r.h));
+        if (!scaler_ || scaler_->width() != r.w || scaler_->height() != r.h || scaler_->source_width() != width) {
+            full = full || (scaler_ && scaler_->source_width() != width);
+            scaler_.reset(new SharpScaler(r.w, r.h, width));
+        }
         Area area{change.rows, change.left, change.right};
         const bool moved = change.moved && !full && move(surface, change.moved);
-        if (full || (change.moved && !moved)) area = {{0, H}, 0, W};
+        if (full || (change.moved && !moved)) area = {{0, H}, 0, width};
         if (area.empty()) return;
         Area written = draw(surface, pixels, area);
         if (full) {

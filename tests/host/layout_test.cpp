@@ -44,6 +44,10 @@ TEST(Layout, PictureRectangles) {
                              << r.x << "," << r.y << " " << r.w << "x" << r.h;
         EXPECT_EQ(whole_scale(r), c.whole) << c.w << "x" << c.h;
     }
+    // A 640-pixel picture (8-dot cells) in the same places: whole at multiples of 640.
+    EXPECT_TRUE(whole_scale({0, 0, 1280, 800}, 640));
+    EXPECT_FALSE(whole_scale({0, 0, 1280, 800}, 720));
+    EXPECT_FALSE(whole_scale({0, 0, 1440, 800}, 640));
 }
 
 // The borders and the picture cover the window, each of its pixels once.

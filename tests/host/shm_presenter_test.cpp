@@ -135,12 +135,13 @@ emu::PicturePainter::Change step(int moved) {
     return c;
 }
 
-// What the window should show: the picture scaled whole, black around it.
-std::vector<uint32_t> expected_window(const std::vector<uint32_t> &picture) {
+// What the window should show: the picture (`width` of each line) scaled
+// whole, black around it.
+std::vector<uint32_t> expected_window(const std::vector<uint32_t> &picture, int width = W) {
     std::vector<uint32_t> window(size_t(WINDOW_W) * WINDOW_H, BLACK);
     const Rect r = picture_rect(WINDOW_W, WINDOW_H, false);
-    SharpScaler scaler(r.w, r.h);
-    scaler.scale(picture.data(), {{0, H}, 0, W}, window.data() + size_t(r.y) * WINDOW_W + r.x, WINDOW_W, false);
+    SharpScaler scaler(r.w, r.h, width);
+    scaler.scale(picture.data(), {{0, H}, 0, width}, window.data() + size_t(r.y) * WINDOW_W + r.x, WINDOW_W, false);
     return window;
 }
 
@@ -157,19 +158,19 @@ TEST(ShmPresenter, ALineAPutMayStillReadIsNotWrittenUntilTheServerHasReadIt) {
         ASSERT_TRUE(presenter);
         int top = 0;
         std::vector<uint32_t> picture = picture_at(top, false);
-        presenter->show(picture.data(), {}, true);
+        presenter->show(picture.data(), emu::PICTURE_WIDTH, {}, true);
         for (int frame = 0; frame < 2 * FRAMES; ++frame) {
             const int moved = frame < FRAMES ? STEP : -STEP;
             top += moved;
             picture = picture_at(top, false);
-            presenter->show(picture.data(), step(moved), false);
+            presenter->show(picture.data(), emu::PICTURE_WIDTH, step(moved), false);
             if (frame == FRAMES / 2) {
                 picture = picture_at(top, true);
                 emu::PicturePainter::Change mark;
                 mark.rows = mark.bands[0] = {100, 116};
                 mark.left = 90;
                 mark.right = 180;
-                presenter->show(picture.data(), mark, false);
+                presenter->show(picture.data(), emu::PICTURE_WIDTH, mark, false);
             }
             ASSERT_EQ(server->overwritten, 0) << "frame " << frame;
         }
@@ -177,6 +178,23 @@ TEST(ShmPresenter, ALineAPutMayStillReadIsNotWrittenUntilTheServerHasReadIt) {
         EXPECT_TRUE(server->window() == expected_window(picture)) << "the window's picture";
         EXPECT_EQ(server->overwritten, 0) << "once the server has read every put";
     }
+}
+
+// 8-dot cells: the picture's 640 pixels fill the place the 720 did, and a
+// change of width redraws it all, whatever the painter says changed.
+TEST(ShmPresenter, APictureOfAnotherWidthFillsTheSamePlace) {
+    FakeServer *server = new FakeServer(true);
+    std::unique_ptr<Presenter> presenter = shm_presenter_on(std::unique_ptr<ShmServer>(server), false, WINDOW_W, WINDOW_H);
+    ASSERT_TRUE(presenter);
+    std::vector<uint32_t> picture = picture_at(0, false);
+    presenter->show(picture.data(), W, {}, true);
+    picture = picture_at(3, true);
+    emu::PicturePainter::Change none;
+    presenter->show(picture.data(), 640, none, false);
+    EXPECT_TRUE(server->window() == expected_window(picture, 640));
+    EXPECT_FALSE(server->window() == expected_window(picture)) << "not the 720 pixels' scaling";
+    presenter->show(picture.data(), W, none, false);
+    EXPECT_TRUE(server->window() == expected_window(picture));
 }
 
 }  // namespace
