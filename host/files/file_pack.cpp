@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "common/art/art.h"
+#include "common/pack/description.h"
 
 namespace files {
 
@@ -180,9 +181,12 @@ void FilePack::finish(bool alone)
     table_.page_alone = alone;
 }
 
-std::unique_ptr<FilePack> FilePack::make(const std::vector<std::string> &paths, std::string &error)
+std::unique_ptr<FilePack> FilePack::make(const std::vector<std::string> &paths, std::string &error, bool described)
 {
     std::unique_ptr<FilePack> pack(new FilePack);
+    struct stat description;
+    if (described || (paths.size() == 1 && stat((paths[0] + "/" + pack::DESCRIPTION_FILE).c_str(), &description) == 0))
+        return paths.size() == 1 && pack->add_described(paths[0], error) ? std::move(pack) : nullptr;
     bool folder = false;
     for (const std::string &path : paths) {
         struct stat st;

@@ -1,7 +1,9 @@
 // A pack made at run time from art files and folders: one file is a page shown
 // alone; several, or a folder, are the generated list with a page behind each
 // row. A folder lists only its art (art::is_art); a file named itself is
-// always shown. Owns every table and image the pack refers to.
+// always shown. A folder that holds a pack description (pack.txt) is that
+// pack: its menu, labels and pages. Owns every table and image the pack
+// refers to.
 #ifndef HOST_FILES_FILE_PACK_H
 #define HOST_FILES_FILE_PACK_H
 
@@ -18,8 +20,10 @@ namespace files {
 class FilePack {
 public:
     // Null, with the reason in error, when a path is neither a file nor a
-    // folder that can be read.
-    static std::unique_ptr<FilePack> make(const std::vector<std::string> &paths, std::string &error);
+    // folder that can be read, or a described pack has faults. `described`:
+    // the one path must be a folder with a description.
+    static std::unique_ptr<FilePack> make(const std::vector<std::string> &paths, std::string &error,
+                                          bool described = false);
 
     const pack_table &table() const { return table_; }
     // What standard error should be told: each file's faults at their byte,
@@ -31,6 +35,8 @@ private:
     void add_file(const std::string &path, const std::string &name);
     bool add_folder(const std::string &path, std::string &error);
     void finish(bool alone);
+    // The pack its description makes of a folder (described_pack.cpp).
+    bool add_described(const std::string &folder, std::string &error);
 
     struct Page {
         std::vector<uint8_t> image;
@@ -43,6 +49,7 @@ private:
     std::vector<pack_label> labels_;
     std::vector<std::string> notes_;
     size_t others_ = 0;  // a folder's files and folders that are not listed
+    std::string sign_off_;
     pack_table table_{};
 };
 

@@ -18,7 +18,7 @@ namespace {
 
 constexpr uint64_t DEFAULT_FRAME_LIMIT = 100000;
 
-const char USAGE[] = R"(usage: dusk-headless [options] SCRIPT [FILE | FOLDER ...]
+const char USAGE[] = R"(usage: dusk-headless [options] SCRIPT [--pack FOLDER | FILE | FOLDER ...]
        dusk-headless --help | --version
 )";
 
@@ -31,7 +31,9 @@ options:
                   a run without keys)
 FILE or FOLDER: art to show in place of the pack, as dusk shows it (one file
 alone; several, or a folder, as a list); what is wrong with a file is said on
-standard error.
+standard error. A folder with a pack description (pack.txt) is that pack.
+  --pack FOLDER   the pack that FOLDER's description makes, in place of the
+                  shipped one
   --trace FILE    write the trace to FILE ("-": standard output)
   --stdout FILE   write the program's standard output bytes to FILE
                   (default: the runner's own standard output)
@@ -96,7 +98,7 @@ FILE:LINE: reason) or an output cannot be written.
 )";
 
 struct Options {
-    std::string script_path, trace_path, stdout_path, log_path;
+    std::string script_path, trace_path, stdout_path, log_path, pack_folder;
     std::vector<std::string> art_paths;
     std::vector<std::pair<uint64_t, std::string>> pictures;
     uint64_t frame_limit = DEFAULT_FRAME_LIMIT;
@@ -111,7 +113,7 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
             return true;
         }
         bool takes_value = arg == "--script" || arg == "--trace" || arg == "--stdout" || arg == "--png" ||
-                           arg == "--frames" || arg == "--log";
+                           arg == "--frames" || arg == "--log" || arg == "--pack";
         if (!takes_value) {
             if (arg.size() > 1 && arg[0] == '-') return error = "unknown option " + shown(arg), false;
             options.art_paths.push_back(arg);
@@ -123,6 +125,7 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
         else if (arg == "--trace") options.trace_path = value;
         else if (arg == "--stdout") options.stdout_path = value;
         else if (arg == "--log") options.log_path = value;
+        else if (arg == "--pack") options.pack_folder = value;
         else if (arg == "--frames") {
             if (!parse_frame_number(value, options.frame_limit)) return error = "bad frame count " + shown(value), false;
         } else {
@@ -140,6 +143,8 @@ bool parse_options(int argc, char **argv, Options &options, std::string &error) 
         options.script_path = options.art_paths.front();
         options.art_paths.erase(options.art_paths.begin());
     }
+    if (!options.pack_folder.empty() && !options.art_paths.empty())
+        return error = "--pack shows one pack folder, not other files besides", false;
     return true;
 }
 
@@ -371,8 +376,10 @@ int headless_main(int argc, char **argv, int (*entry)(), const pack_table *pack)
     host::Script script;
     if (!host::read_script(options.script_path, script, error)) return host::refuse(error);
     std::unique_ptr<files::FilePack> art_pack;
-    if (!options.art_paths.empty()) {
-        art_pack = files::FilePack::make(options.art_paths, error);
+    if (!options.art_paths.empty() || !options.pack_folder.empty()) {
+        const bool described = !options.pack_folder.empty();
+        art_pack = files::FilePack::make(described ? std::vector{options.pack_folder} : options.art_paths, error,
+                                         described);
         if (!art_pack) return host::refuse(error);
         for (const std::string &note : art_pack->notes()) std::fprintf(stderr, "dusk-headless: %s\n", note.c_str());
         pack = &art_pack->table();

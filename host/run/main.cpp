@@ -38,9 +38,11 @@ int main(int argc, char **argv) {
         return 0;
     }
     std::unique_ptr<files::FilePack> art_pack;
-    if (!options.art_paths.empty()) {
+    if (!options.art_paths.empty() || !options.pack_folder.empty()) {
         std::string error;
-        art_pack = files::FilePack::make(options.art_paths, error);
+        const bool described = !options.pack_folder.empty();
+        art_pack = files::FilePack::make(described ? std::vector{options.pack_folder} : options.art_paths, error,
+                                         described);
         if (!art_pack) {
             std::fprintf(stderr, "dusk: %s\n", error.c_str());
             return host::EXIT_BAD_OPTIONS;

@@ -39,18 +39,23 @@ Options parse_options(int argc, const char *const *argv) {
         else if (arg == "--verbose") o.verbose = true;
         else if (arg == "--help" || arg == "-h") o.help = true;
         else if (arg == "--version") o.version = true;
-        else if (arg == "--scale") {
+        else if (arg == "--pack") {
+            if (i + 1 == argc) o.error = "--pack needs a pack folder";
+            else o.pack_folder = argv[++i];
+        } else if (arg == "--scale") {
             if (i + 1 == argc) o.error = "--scale needs a number from 1 to 8";
             else if (!parse_scale(argv[++i], o.scale))
                 o.error = std::string("--scale needs a number from 1 to 8, not '") + argv[i] + "'";
         } else o.error = "unknown option '" + arg + "'";
     }
+    if (o.error.empty() && !o.pack_folder.empty() && !o.art_paths.empty())
+        o.error = "--pack shows one pack folder, not other files besides";
     return o;
 }
 
 const char *usage_text() {
     return "usage: dusk [--window | --terminal] [--square-pixels] [--scale N] [--fullscreen]\n"
-           "            [--verbose] [--] [FILE | FOLDER ...]\n"
+           "            [--verbose] [--pack FOLDER | [--] [FILE | FOLDER ...]]\n"
            "       dusk --help | --version\n"
            "\n"
            "Shows the dusk tundra 1997 results pack on an emulated VGA PC: in a window\n"
@@ -60,7 +65,8 @@ const char *usage_text() {
            "status 0. With several files or a folder, a list of them (only a folder's\n"
            "art is listed): Enter opens a file, Esc goes back to the list, Esc on the\n"
            "list leaves with status 0. What is wrong with a file is said on standard\n"
-           "error, at its byte.\n"
+           "error, at its byte. A folder with a pack description (pack.txt: see\n"
+           "dusk-pack --help) is that pack, its menu and its pages.\n"
            "\n"
            "  --window         the window, or fail if none can be opened\n"
            "  --terminal       this terminal (at least 80x25); not with --window\n"
@@ -68,6 +74,7 @@ const char *usage_text() {
            "  --scale N        window: open at N times the picture's size (1 to 8), at most\n"
            "                   as large as the desktop has room for\n"
            "  --fullscreen     window: start fullscreen\n"
+           "  --pack FOLDER    the pack that FOLDER's description makes, or fail\n"
            "  --verbose        window: say on standard error its size and its presenter\n"
            "                   (gpu, x11-shm or surface)\n"
            "  --help, -h       this text\n"

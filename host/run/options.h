@@ -16,6 +16,7 @@ struct Options {
     bool help = false;
     bool version = false;
     std::vector<std::string> art_paths;  // files and folders to show in place of the pack
+    std::string pack_folder;             // --pack: a described pack folder to show in its place
     std::string error;           // set when the command line is bad
 };
 

@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""dusk-pack check and links, and dusk-headless --pack, on the example pack.
+Usage: test_pack_commands.py MAKE_EXAMPLE DUSK_PACK DUSK_HEADLESS"""
+import os
+import subprocess
+import sys
+import tempfile
+
+make_example, dusk_pack, headless = sys.argv[1:4]
+SIGN_OFF = b"the example pack\r\n"
+# Down, Enter, End, Esc, Esc: the second label's page to its foot, and out.
+KEYS = "".join(f"{frame} press {key}\n{frame + 2} release {key}\n"
+               for frame, key in [(10, "down"), (22, "enter"), (42, "end"), (632, "esc"), (652, "esc")]) + "900 end\n"
+
+
+def run(*args):
+    return subprocess.run(args, capture_output=True, timeout=60)
+
+
+def fail(message, result=None):
+    detail = f"\nstdout: {result.stdout!r}\nstderr: {result.stderr!r}" if result else ""
+    sys.exit(f"FAIL: {message}{detail}")
+
+
+with tempfile.TemporaryDirectory() as scratch:
+    folder = os.path.join(scratch, "example")
+    subprocess.run([make_example, folder], check=True)
+
+    checked = run(dusk_pack, "check", folder)
+    if checked.returncode != 0 or b"Example Pack: 3 labels, 3 pages" not in checked.stdout:
+        fail("check of the example", checked)
+
+    # The links printed, pasted into the description, change nothing.
+    links = run(dusk_pack, "links", folder)
+    if links.returncode != 0 or b"links 2 2 2 1 3\n" not in links.stdout:
+        fail("links of the example", links)
+    with open(os.path.join(folder, "pack.txt"), "ab") as description:
+        description.write(links.stdout)
+    if run(dusk_pack, "check", folder).returncode != 0:
+        fail("the pasted links")
+
+    script = os.path.join(scratch, "keys.txt")
+    with open(script, "w") as out:
+        out.write(KEYS)
+    for args in (["--pack", folder], [folder]):
+        ran = run(headless, script, *args)
+        if ran.returncode != len(SIGN_OFF) - 1 or ran.stdout != SIGN_OFF:
+            fail(f"dusk-headless {' '.join(args)}", ran)
+
+    with open(os.path.join(folder, "pack.txt"), "a") as description:
+        description.write("home 9\n")
+    for result in (run(dusk_pack, "check", folder), run(headless, script, "--pack", folder)):
+        if result.returncode == 0 or b"pack.txt:" not in result.stderr or b"no label 9: the pack has 3" not in result.stderr:
+            fail("a fault reported", result)
+    if run(headless, script, "--pack", os.path.join(folder, "menu.ans")).returncode == 0:
+        fail("--pack on a file")
+print("ok")
