@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 usage() {
     cat <<'TEXT'
 usage: ./run.sh [--window | --terminal] [--square-pixels] [--scale N] [--fullscreen] [--verbose]
-                [--] [FILE | FOLDER ...]
+                [--pack FOLDER | [--] [FILE | FOLDER ...]]
        ./run.sh --dos
        ./run.sh --web [--port N] [--host ADDR]
        ./run.sh --help | --version
@@ -40,7 +40,9 @@ The program's options (build/run/host/run/dusk, passed on to it):
   --fullscreen     window: start fullscreen
   --verbose        window: say its size and its presenter on standard error
   FILE, FOLDER     text-art files to show instead of the pack (one alone; several,
-                   or a folder's art, as a list), from the folder you are in
+                   or a folder's art, as a list), from the folder you are in;
+                   a folder with a pack description (pack.txt) is that pack
+  --pack FOLDER    the pack that FOLDER's description makes (dusk-pack --help)
 
 Keys: the cursor keys, Tab, Home, End, PgUp, PgDn, Enter and Esc; F11 toggles
 fullscreen; F12 saves the picture as dusk-DATE-TIME.png in the current folder;
@@ -77,6 +79,10 @@ while (($#)); do
             shift ;;
         --window | --terminal) args+=("$1"); fronts=$((fronts + 1)) ;;
         --square-pixels | --fullscreen | --verbose) args+=("$1") ;;
+        --pack)
+            (($# > 1)) || bad "--pack needs a pack folder"
+            args+=("$1" "$2")
+            shift ;;
         --scale)
             (($# > 1)) && [[ $2 =~ ^[1-8]$ ]] || bad "--scale needs a number from 1 to 8"
             args+=("$1" "$2")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # cmake --install into a scratch prefix: each file in its place, the installed
 # dusk-headless running the program to its end (status 18, the sign-off) and
-# dusk --help answering from there, every option it lists in the manual page,
+# dusk --help answering from there, every option it lists in the manual page
+# (dusk-pack's commands in its own),
 # the desktop entry naming an installed program and icon, the icons square
 # PNGs of their folder's size.
 # usage: install_test.sh BUILD_DIR HAS_DOS(0|1)
@@ -13,10 +14,10 @@ trap 'rm -rf "$prefix"' EXIT
 ICON_SIZES=(48 96 192)
 
 out=$(cmake --install "$build" --prefix "$prefix" 2>&1) || fail "cmake --install: $out"
-for program in dusk dusk-headless screen-tool content-compiler; do
+for program in dusk dusk-headless screen-tool content-compiler dusk-pack; do
     [[ -x $prefix/bin/$program ]] || fail "bin/$program is not installed"
 done
-files=(share/applications/dusk.desktop share/man/man1/dusk.1)
+files=(share/applications/dusk.desktop share/man/man1/dusk.1 share/man/man1/dusk-pack.1)
 for size in "${ICON_SIZES[@]}"; do files+=("share/icons/hicolor/${size}x$size/apps/dusk.png"); done
 ((has_dos)) && files+=(share/dusk/DUSKVIEW.EXE)
 for file in "${files[@]}"; do
@@ -37,6 +38,11 @@ help=$(bin/dusk --help) || fail "the installed dusk --help failed"
 man_page=$(sed 's/\\-/-/g' share/man/man1/dusk.1)
 for option in $(grep -oE -- '--[a-z-]+' <<<"$help" | sort -u); do
     grep -qF -- "$option" <<<"$man_page" || fail "the manual page does not have $option"
+done
+# dusk-pack's manual page has its commands.
+pack_page=$(sed 's/\\-/-/g' share/man/man1/dusk-pack.1)
+for command in $(bin/dusk-pack --help | sed -n 's/^  \([a-z]*\) DIR .*/\1/p'); do
+    grep -qF -- ".BI $command" <<<"$pack_page" || fail "dusk-pack's manual page does not have $command"
 done
 for key in F11 F12 Ctrl-F9 Esc; do
     grep -qF -- "$key" <<<"$man_page" || fail "the manual page does not have the key $key"
