@@ -136,9 +136,9 @@ inline Cursor cursor_of(const Frame &f) {
     Cursor c;
     if ((f.cursor_start & CURSOR_OFF) || (f.number / CURSOR_BLINK_FRAMES) % 2) return c;
     const int first = f.cursor_start & ROW_SCAN_MASK, last = f.cursor_end & ROW_SCAN_MASK;
-    const int cell = int(f.cursor_location) - int(f.start_address);
-    if (first > last || cell < 0 || cell >= MAX_SHOWN_ROWS * TEXT_COLUMNS) return c;
-    return {cell / TEXT_COLUMNS, cell % TEXT_COLUMNS, first, last};
+    const int cell = int(f.cursor_location) - int(f.start_address), stride = f.row_cells ? f.row_cells : 1;
+    if (first > last || cell < 0 || cell >= MAX_SHOWN_ROWS * stride || cell % stride > TEXT_COLUMNS) return c;
+    return {cell / stride, cell % stride, first, last};
 }
 
 // ---- The look ----

@@ -44,7 +44,8 @@ constexpr int GLYPH_BYTES = 32;  // a glyph's lines in a character map; a cell s
 struct Frame {
     uint64_t number = 0;                      // 0 for the first frame after power-on
     uint64_t starts_at = 0;                   // dot time its display begins
-    uint8_t text[FRAME_ROWS * ROW_BYTES];     // from the CRTC start address on
+    uint8_t text[FRAME_ROWS * ROW_BYTES];     // rows of 80 cells from the CRTC start address on
+    uint8_t beyond[FRAME_ROWS][2];            // each row's next cell in memory, which panning brings in
     uint8_t dac[256][3];                      // 6-bit components
     uint8_t palette[16];                      // attribute controller 00h-0Fh
     uint8_t mode_control = 0x0C;              // attribute controller 10h
@@ -56,6 +57,7 @@ struct Frame {
     uint8_t cursor_start = 6, cursor_end = 7; // CRTC 0Ah (bit 5: cursor off), 0Bh
     uint16_t cursor_location = 0;             // CRTC 0Eh:0Fh, in cells
     uint16_t start_address = 0;               // CRTC 0Ch:0Dh, in cells
+    uint16_t row_cells = TEXT_COLUMNS;        // from a row's start to the next's: CRTC 13h, twice
     uint8_t clocking_mode = 0;                // sequencer 01h (bit 0: 8-dot cells)
     uint8_t colour_select = 0;                // attribute controller 14h
     uint8_t pel_mask = 0xFF;                  // ANDed into every DAC index

@@ -20,28 +20,31 @@ namespace {
 constexpr int W = PICTURE_WIDTH, H = PICTURE_HEIGHT;
 constexpr int LINE_CELLS = TEXT_COLUMNS + 1;  // panning brings in one more cell
 constexpr int FRAME_CELLS = FRAME_ROWS * TEXT_COLUMNS;
-constexpr int CELL_BYTES = 2;  // the character, then the attribute
 constexpr int MAX_ROWS = MAX_SHOWN_ROWS;
 constexpr RowRange ALL_LINES = {0, H};
 constexpr int MASK_WORD_BITS = 64;
 constexpr uint64_t ALL_CELLS[2] = {~uint64_t(0), (uint64_t(1) << (LINE_CELLS - MASK_WORD_BITS)) - 1};
 constexpr uint8_t BLACK_DAC[3] = {0, 0, 0};
 
-// The cell in column col (0-80: 80 is the next row's first) of a row; blank
-// past the latched rows.
+// Rows of 80 cells follow each other in memory, so that the cell after a row
+// is the next row's first (else it is latched apart, in `beyond`).
+bool rows_follow(const Frame &f) { return f.row_cells == TEXT_COLUMNS; }
+
+// The cell in column col (0-80: 80 is the one after the row in memory) of a
+// row; blank past the latched rows.
 TextCell cell_at(const Frame &f, int row, int col) {
+    if (row >= FRAME_ROWS) return {};
+    if (col == TEXT_COLUMNS && !rows_follow(f)) return {f.beyond[row][0], f.beyond[row][1]};
     const int index = row * TEXT_COLUMNS + col;
-    if (row >= FRAME_ROWS || index >= FRAME_CELLS) return {};
+    if (index >= FRAME_CELLS) return {};
     return {f.text[2 * index], f.text[2 * index + 1]};
 }
 
 // Row a_row of a holds the cells of row b_row of b (81 cells, as panning shows them).
 bool same_row_text(const Frame &a, int a_row, const Frame &b, int b_row) {
     if (a_row < 0 || b_row < 0 || a_row >= FRAME_ROWS || b_row >= FRAME_ROWS) return a_row == b_row;
-    const int a_first = a_row * TEXT_COLUMNS, b_first = b_row * TEXT_COLUMNS;
-    const int cells = std::min({LINE_CELLS, FRAME_CELLS - a_first, FRAME_CELLS - b_first});
-    return cells == LINE_CELLS &&
-           std::memcmp(a.text + 2 * a_first, b.text + 2 * b_first, size_t(2 * LINE_CELLS)) == 0;
+    if (std::memcmp(a.text + a_row * ROW_BYTES, b.text + b_row * ROW_BYTES, ROW_BYTES) != 0) return false;
+    return cell_at(a, a_row, TEXT_COLUMNS) == cell_at(b, b_row, TEXT_COLUMNS);
 }
 
 // Where the cells go, and what makes every cell look otherwise: when it
@@ -178,11 +181,14 @@ private:
         return false;
     }
 
-    // The rows that showed in the last picture hold the same text in `f`.
+    // The rows that showed in the last picture hold the same text in `f`
+    // (their cells after them in memory included).
     bool same_shown_text(const Frame &f) const {
-        const size_t from = std::min(sizeof f.text, size_t(first_row(layout) * ROW_BYTES));
-        const size_t to = std::min(sizeof f.text, size_t((last_row(layout) + 1) * ROW_BYTES + CELL_BYTES));
-        return std::memcmp(f.text + from, last.text + from, to - from) == 0;
+        const int first = std::min(FRAME_ROWS, first_row(layout)), end = std::min(FRAME_ROWS, last_row(layout) + 1);
+        const size_t from = size_t(first * ROW_BYTES), to = std::min(sizeof f.text, size_t(end * ROW_BYTES + 2));
+        if (f.row_cells != last.row_cells || std::memcmp(f.text + from, last.text + from, to - from) != 0) return false;
+        return rows_follow(f) ||
+               std::memcmp(f.beyond[first], last.beyond[first], sizeof f.beyond[0] * size_t(end - first)) == 0;
     }
 
     // The cells in the lines kept that are not the old cell moved there
@@ -391,7 +397,8 @@ const Frame &PicturePainter::frame() const { return state_->last; }
 namespace {
 
 bool same_registers_and_text(const Frame &a, const Frame &b) {
-    return std::memcmp(a.text, b.text, sizeof a.text) == 0 && std::memcmp(a.dac, b.dac, sizeof a.dac) == 0 &&
+    return std::memcmp(a.text, b.text, sizeof a.text) == 0 && std::memcmp(a.beyond, b.beyond, sizeof a.beyond) == 0 &&
+           a.row_cells == b.row_cells && std::memcmp(a.dac, b.dac, sizeof a.dac) == 0 &&
            std::memcmp(a.palette, b.palette, sizeof a.palette) == 0 && a.mode_control == b.mode_control &&
            a.pixel_panning == b.pixel_panning && a.display_on == b.display_on && a.graphics == b.graphics &&
            a.preset_row_scan == b.preset_row_scan && a.max_scan_line == b.max_scan_line &&

@@ -36,6 +36,8 @@ constexpr int TEXT_DAC_ENTRIES = 64;
 constexpr uint8_t DAC_STATE_WRITING = 0x00, DAC_STATE_READING = 0x03;
 constexpr uint8_t ATTR_COLOUR_SELECT = 0x14;
 constexpr uint8_t ATTR_PALETTE_REGISTERS = 0x10;
+constexpr uint8_t CRTC_OFFSET = 0x13;
+constexpr uint16_t OFFSET_CELLS = 2;  // a row is the offset register's count of words, twice, in cells
 constexpr uint8_t SEQ_SEQUENTIAL = 0x04;        // memory mode bit 2: odd/even off
 constexpr uint8_t MAP_MASK_BITS = 0x0F;
 constexpr uint8_t PLANES_EVEN = 0x05, PLANES_ODD = 0x0A;  // the planes odd/even sends each byte to
@@ -249,10 +251,16 @@ bool vga_out(Vga &vga, uint16_t port, uint8_t value) {
 
 void vga_latch(const Vga &vga, Frame &frame) {
     frame.start_address = uint16_t(vga.crtc[CRTC_START_HIGH] << 8 | vga.crtc[CRTC_START_LOW]);
-    uint32_t from = uint32_t(frame.start_address) * 2 % TEXT_BUFFER_BYTES;
-    uint32_t first = std::min<uint32_t>(sizeof frame.text, TEXT_BUFFER_BYTES - from);
-    std::memcpy(frame.text, vga.text + from, first);
-    std::memcpy(frame.text + first, vga.text, sizeof frame.text - first);  // wraps at 32 KB
+    frame.row_cells = uint16_t(vga.crtc[CRTC_OFFSET] * OFFSET_CELLS);
+    for (int row = 0; row < FRAME_ROWS; ++row) {
+        const uint32_t first = frame.start_address + uint32_t(row) * frame.row_cells;
+        for (int col = 0; col <= TEXT_COLUMNS; ++col) {
+            const uint32_t at = (first + uint32_t(col)) * 2 % TEXT_BUFFER_BYTES;  // wraps at 32 KB
+            uint8_t *to = col < TEXT_COLUMNS ? frame.text + row * ROW_BYTES + 2 * col : frame.beyond[row];
+            to[0] = vga.text[at];
+            to[1] = vga.text[at + 1];
+        }
+    }
     std::memcpy(frame.dac, vga.dac, sizeof frame.dac);
     std::memcpy(frame.palette, vga.attr, sizeof frame.palette);
     frame.mode_control = vga.attr[ATTR_MODE_CONTROL];

@@ -19,7 +19,8 @@
 //   0x3C8  write: DAC write index; read: the write index
 //   0x3C9  DAC data: red, green, blue (6 bits), then the index moves on
 //   0x3D4  CRTC index (a 16-bit OUT sets 0x3D5 in the same cycle)
-//   0x3D5  CRTC data of registers 0x00-0x18; register 0x11 bit 7 protects 0x00-0x07
+//   0x3D5  CRTC data of registers 0x00-0x18; register 0x11 bit 7 protects 0x00-0x07;
+//          13h (offset) sets how far apart rows lie in memory, 14h the underline's line
 //   0x3DA  read: Input Status 1; bit 3 vertical retrace (lines 412-413), the
 //          other bits 0; every read resets the flip-flop
 // Memory: planes 0 and 1 as the 32 KB text buffer (characters and attributes

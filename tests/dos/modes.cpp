@@ -22,7 +22,7 @@ static const uint16_t DAC_WRITE_INDEX = 0x3C8, DAC_DATA = 0x3C9, PEL_MASK = 0x3C
 static const uint8_t PALETTE_ADDRESS_SOURCE = 0x20, ATTR_PIXEL_PANNING = 0x13;
 static const uint8_t SEQ_RESET = 0x00, SEQ_CLOCKING_MODE = 0x01, CLOCKING_8_DOT = 0x01, SYNC_RESET = 0x01;
 static const uint8_t SEQ_RUN = 0x03, MISC_CLOCK_BITS = 0x0C;  // 00: 25 MHz, 01: 28 MHz
-static const uint8_t CRTC_MAX_SCAN_LINE = 0x09;
+static const uint8_t CRTC_MAX_SCAN_LINE = 0x09, CRTC_START_LOW = 0x0D, CRTC_OFFSET = 0x13;
 static const uint8_t SCAN_LINE_BITS = 0x1F;
 static const uint8_t CARD_ROWS = 51, COLUMNS = 80;
 static const uint8_t MAX_GLYPH_LINES = 32;
@@ -45,6 +45,11 @@ static void attr_write(uint8_t index, uint8_t value)
     pc_inb(STATUS_PORT);
     pc_outb(ATTR_PORT, (uint8_t)(index | PALETTE_ADDRESS_SOURCE));
     pc_outb(ATTR_PORT, value);
+}
+
+static void crtc_write(uint8_t index, uint8_t value)
+{
+    pc_outw(CRTC_INDEX, (uint16_t)(value << 8 | index));
 }
 
 // The cell of the card at (row, col): characters, attributes, line drawing,
@@ -152,6 +157,15 @@ static void change_palette(uint8_t step, uint8_t first)
     }
 }
 
+// Rows of 160 cells in memory, the display 3 cells in, at a panning.
+static void wide_rows(uint8_t panning)
+{
+    crtc_write(CRTC_OFFSET, COLUMNS);
+    crtc_write(CRTC_START_LOW, 3);
+    attr_write(ATTR_PIXEL_PANNING, panning);
+    show(2 * COLUMNS);
+}
+
 int pc_main(void)
 {
     hook_keyboard();
@@ -204,6 +218,13 @@ int pc_main(void)
     change_palette(1, 0);
     pc_outb(PEL_MASK, 0x2D);
     show(COLUMNS);
+
+    fresh_mode();  // 9-dot cells unpanned: 8
+    wide_rows(8);
+
+    fresh_mode();
+    set_8_dot();
+    wide_rows(0);
 
     unhook_keyboard();
     bios_video(SET_MODE_3, 0, 0, 0);

@@ -32,6 +32,8 @@ STATES = [
     "12-line cells through the CRTC, a partial last row",
     "a changed palette",
     "the PEL mask",
+    "rows of 160 cells from a start address, 9-dot cells",
+    "rows of 160 cells from a start address, 8-dot cells",
 ]
 WAIT_SECONDS = 20
 # Gaps between shots, varied: a fixed one can fall in step with the blink's

@@ -206,6 +206,27 @@ TEST_F(VgaPorts, TheLatchedGlyphsAreTheSelectedMaps) {
     }
 }
 
+// The offset register: rows 160 cells apart in memory, each latched as the
+// 80 cells that show and the one after it, which panning brings in.
+TEST_F(VgaPorts, WideRowsAreLatchedFromTheOffsetRegister) {
+    for (uint32_t cell = 0; cell < TEXT_BUFFER_BYTES / 2; ++cell) {
+        vga.text[2 * cell] = uint8_t(cell);
+        vga.text[2 * cell + 1] = uint8_t(cell >> 8);
+    }
+    out(0x3D4, 0x13);
+    out(0x3D5, 80);
+    vga.crtc[CRTC_START_LOW] = 3;
+    Frame f;
+    vga_latch(vga, f);
+    EXPECT_EQ(f.row_cells, 160);
+    auto cell = [](const uint8_t *at) { return at[0] | at[1] << 8; };
+    EXPECT_EQ(cell(f.text), 3);
+    EXPECT_EQ(cell(f.text + ROW_BYTES), 163) << "the second row from 160 cells on";
+    EXPECT_EQ(cell(f.text + ROW_BYTES + 2 * 79), 242);
+    EXPECT_EQ(cell(f.beyond[1]), 243) << "the cell after the row, not the next row's first";
+    EXPECT_EQ(cell(f.text + 50 * ROW_BYTES), (3 + 50 * 160) % 16384);
+}
+
 TEST_F(VgaPorts, OtherPortsAreNotTheVgas) {
     uint8_t value;
     EXPECT_FALSE(vga_in(vga, 0x3BA, 0, value));
