@@ -46,7 +46,8 @@ function endSleep(value) {
 }
 
 // For a moment after a key event the sleeps are spent in message turns, one
-// after another until the deadline, on time to a fraction of a millisecond:
+// after another until the deadline or the moment's end (the machine, woken
+// early, sleeps the rest on a timer), on time to a fraction of a millisecond:
 // the keyboard sends a byte a millisecond, and a late timer would keep a key's
 // second byte from the program's look for a frame. Between two turns the
 // page's messages come in, so that however fast keys come, none waits behind
@@ -56,10 +57,11 @@ function endSleep(value) {
 // keyboard coalesces anyway, half the time is the refreshes'.
 let keysUntil = 0;
 let deadline = Infinity;  // of the pending sleep
+let turnsUntil = 0;       // its end, when it is spent in turns
 let refreshing = false;   // woken by a refresh, which draws once it sleeps again
 
 turn.port1.onmessage = () => {
-  if (performance.now() >= deadline) endSleep(0);
+  if (performance.now() >= turnsUntil) endSleep(0);
   else turn.port2.postMessage(0);
 };
 
@@ -71,6 +73,7 @@ function sleep(ms) {
     resume = resolve;
     wake = () => endSleep(1);
     deadline = ms < 0 ? Infinity : now + ms;
+    turnsUntil = Math.min(deadline, keysUntil);
     if (ms >= 0 && now < keysUntil) turn.port2.postMessage(0);
     else if (ms >= 0) timer = setTimeout(() => turn.port2.postMessage(0), Math.ceil(ms));
   });
