@@ -115,4 +115,5 @@ if ((dos)); then
 fi
 "$here/scripts/install-deps.sh" run >&2
 "$here/scripts/build-quietly.sh" run
-exec "$here/build/run/host/run/dusk" "${args[@]}" -- "${paths[@]}"
+((${#paths[@]} == 0)) || args+=(-- "${paths[@]}")
+exec "$here/build/run/host/run/dusk" "${args[@]}"

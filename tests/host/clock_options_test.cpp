@@ -94,6 +94,15 @@ struct OptionCase {
     bool bad;
 };
 
+// Plain arguments are art files and folders; after "--", every argument is.
+TEST(Options, PathsAmongTheOptions) {
+    const char *argv[] = {"dusk", "window", "--terminal", "a.ans", "--", "--window", "-"};
+    const Options o = parse_options(int(std::size(argv)), argv);
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.front, Options::TERMINAL);
+    EXPECT_EQ(o.art_paths, (std::vector<std::string>{"window", "a.ans", "--window", "-"}));
+}
+
 TEST(Options, CommandLines) {
     const OptionCase cases[] = {
         {{}, Options::AUTO, false, false, false, 0, false},
@@ -108,7 +117,6 @@ TEST(Options, CommandLines) {
         {{"--scale", "9"}, Options::AUTO, false, false, false, 0, true},
         {{"--scale", "2x"}, Options::AUTO, false, false, false, 0, true},
         {{"--colour"}, Options::AUTO, false, false, false, 0, true},
-        {{"window"}, Options::AUTO, false, false, false, 0, true},
         {{"--window", "--terminal"}, Options::AUTO, false, false, false, 0, true},
         {{"--terminal", "--window"}, Options::AUTO, false, false, false, 0, true},
         {{"--window", "--window"}, Options::WINDOW, false, false, false, 0, false},

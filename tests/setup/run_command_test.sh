@@ -3,7 +3,8 @@
 # fakes that say what they were asked and where: started from another folder,
 # it builds the whole preset and runs the program there, in the user's folder
 # (so that F12's pictures and relative paths mean that folder), for the
-# window and the terminal, DOSBox and the web page alike.
+# window and the terminal, DOSBox and the web page alike; art files and
+# folders are passed on after "--", as given.
 # usage: run_command_test.sh SOURCE_DIR
 set -uo pipefail
 source "$(cd "$(dirname "$0")" && pwd)/../host/lib.sh"
@@ -36,6 +37,7 @@ ${expected//USER/$user}"
 done <<'CASES'
 --terminal|scripts/install-deps.sh in USER: run;scripts/build-quietly.sh in USER: run;build/run/host/run/dusk in USER: --terminal;
 --window --scale 2|scripts/install-deps.sh in USER: run;scripts/build-quietly.sh in USER: run;build/run/host/run/dusk in USER: --window --scale 2;
+art.ans --terminal pack/ -- -x.ans|scripts/install-deps.sh in USER: run;scripts/build-quietly.sh in USER: run;build/run/host/run/dusk in USER: --terminal -- art.ans pack/ -x.ans;
 --dos|scripts/install-deps.sh in USER: run dos;scripts/build-quietly.sh in USER: run;pc/dos/run-dosbox.sh in USER: CHECKOUT/build/run/DUSKVIEW.EXE;
 --web --host 0.0.0.0|scripts/install-deps.sh in USER: run web;scripts/build-quietly.sh in USER: web;host/web/serve.py in USER: CHECKOUT/build/web/site --port 0 --host 0.0.0.0;
 CASES
