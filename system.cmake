@@ -7,6 +7,7 @@ set(DUSK_SYSTEM_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/display/text_buffer.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/display/vga_registers.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/display/bios_video.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/display/page_look.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/menu/page_table.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/menu/menu_loop.cpp
   ${CMAKE_CURRENT_SOURCE_DIR}/menu/pulse.cpp

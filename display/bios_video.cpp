@@ -11,8 +11,12 @@ static const uint8_t GET_MODE = 0x0F;
 static const uint8_t TEXT_MODE_3 = 0x03;
 static const uint8_t ATTR_MASK = 0x7F;          // bit 7 is blink, never kept
 static const uint16_t BIOS_ROWS_LESS_ONE = 0x84; // data area byte: rows on screen less one
+static const uint8_t MODE_3_CELL_LINES = 16;
 
 uint8_t startup_attr;
+uint8_t text_rows = SCREEN_ROWS;
+uint8_t cell_lines = MODE_3_CELL_LINES;
+uint16_t pan_unshifted = PAN_UNSHIFTED;
 
 static uint16_t word(uint8_t high, uint8_t low)
 {
@@ -33,7 +37,7 @@ static struct pc_regs bios_video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t
 void clear_screen(void)
 {
     bios_video(word(SCROLL_UP, 0), word(startup_attr, 0), word(0, 0),
-               word(SCREEN_ROWS - 1, SCREEN_COLUMNS - 1));
+               word((uint8_t)(text_rows - 1), SCREEN_COLUMNS - 1));
     bios_video(word(SET_CURSOR_POSITION, 0), 0, 0, word(0, 0));
 }
 
@@ -45,6 +49,9 @@ void set_cursor_shape(uint8_t start, uint8_t end)
 void set_text_mode(void)
 {
     bios_video(word(SET_MODE, TEXT_MODE_3), 0, 0, 0);
+    text_rows = SCREEN_ROWS;
+    cell_lines = MODE_3_CELL_LINES;
+    pan_unshifted = PAN_UNSHIFTED;
 }
 
 void ensure_text_mode(void)

@@ -10,7 +10,7 @@ void show_menu_image(far_ref src)
 
 void copy_rows(far_ref src, uint8_t rows)
 {
-    uint8_t n = rows > SCREEN_ROWS ? SCREEN_ROWS : rows;
+    uint8_t n = rows > text_rows ? text_rows : rows;
     pc_video_copy(0, src, (uint16_t)(n * SCREEN_COLUMNS));
 }
 

@@ -64,8 +64,7 @@ void menu_loop(void)
 {
     selection = 0;
     if (pack->page_alone) {
-        const pack_page &page = selected_page();
-        show_page(page.image, page.height, page.fast_glides);
+        show_page(selected_page());
         return;
     }
     show_menu_image(pack->menu_image);

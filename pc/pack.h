@@ -31,10 +31,23 @@ struct pack_label {
     uint8_t down;
 };
 
+// The bits of a page's look: how its cells are drawn, where not as mode 3
+// draws them.
+const uint8_t PAGE_EIGHT_DOTS = 0x01;  // cells 8 dots wide, not 9
+const uint8_t PAGE_ICE = 0x02;         // attribute bit 7 a bright background, not blink
+// A font's lines: even, so that a step of half a cell keeps to whole scan lines.
+const uint8_t PAGE_MIN_FONT_LINES = 8;
+const uint8_t PAGE_MAX_FONT_LINES = 32;
+
 struct pack_page {
     far_ref image;         // a screen_image of height rows
     uint16_t height;       // 1 to 65,535
     uint8_t fast_glides;   // 1: long glides may go faster than a step a frame
+    uint8_t look;          // PAGE_ bits
+    far_ref font;          // font_characters glyphs of font_lines bytes; 0: the ROM's
+    uint8_t font_lines;    // 8 to 32 lines a cell, even (the ROM has 8, 14 and 16); 0: mode 3's 16
+    uint16_t font_characters;  // 256, or 512: attribute bit 3 chooses the map
+    const uint8_t *palette;    // the 16 colours, 3 6-bit components each; 0: the mode's
 };
 
 struct pack_table {

@@ -36,14 +36,34 @@ static void close_page(void)
     }
 }
 
-void show_page(far_ref image, uint16_t height, uint8_t fast_glides)
+// The page's own font, cells and colours, over the mode the menu left; a
+// palette of its own wins over the light red.
+static void set_page_look(const pack_page &page)
+{
+    if (page.font_lines != 0)
+        load_font(page.font, page.font_lines, page.font_characters);
+    if (page.look & PAGE_EIGHT_DOTS)
+        set_eight_dot_cells();
+    if (page.look & PAGE_ICE)
+        set_bright_backgrounds();
+    if (page.palette)
+        load_palette(page.palette);
+}
+
+bool has_own_look(const pack_page &page)
+{
+    return page.look != 0 || page.font_lines != 0 || page.palette != 0;
+}
+
+void show_page(const pack_page &page)
 {
     wait_retrace();
     set_highlight_rgb(LIGHT_RED_R, LIGHT_RED_G, LIGHT_RED_B);
-    if (height <= SCREEN_ROWS)
-        show_still_page(image, height);
+    set_page_look(page);
+    if (page.height <= text_rows)
+        show_still_page(page.image, page.height);
     else
-        scroll_page(image, height, fast_glides);
+        scroll_page(page.image, page.height, page.fast_glides);
     close_page();
 }
 
@@ -52,7 +72,9 @@ void open_page(void)
     while (key_held(SCAN_ENTER)) {
     }
     const pack_page &page = selected_page();
-    show_page(page.image, page.height, page.fast_glides);
+    show_page(page);
+    if (has_own_look(page))
+        set_text_mode();
     set_highlight_rgb(pulse_level, 0, 0);
     wait_retrace();
     set_fine_scroll(PAN_UNSHIFTED, 0);

@@ -1,15 +1,12 @@
-// Smooth scrolling of pages longer than the screen: a window of 25 rows that
-// moves 8 scan lines a frame. Whole-row positions copy 25 rows; the half-row
-// positions between them are made by the preset row scan alone.
+// Smooth scrolling of pages longer than the screen: a window of the screen's
+// rows that moves half a cell a frame (8 scan lines in mode 3's 16-line
+// cells). Whole-row positions copy the screen's rows; the positions between
+// them are made by the preset row scan alone.
 #include "viewer/viewer.h"
 
 #include "display/display.h"
 #include "frame/keyboard.h"
 #include "menu/menu.h"
-
-static const uint16_t SCAN_LINES_PER_ROW = 16;
-static const uint16_t SCREEN_SCAN_LINES = 400;
-static const uint16_t STEP_SCAN_LINES = 8;
 
 static const uint8_t SCROLL_DOWN = 0;
 static const uint8_t SCROLL_UP = 1;
@@ -17,35 +14,40 @@ static const uint8_t SCROLL_UP = 1;
 // On a page that allows it, a glide over more than two screens goes faster:
 // whole rows a frame, twice as many each frame up to a limit, until one
 // screen is left, which glides a step a frame as on any page.
-static const uint32_t FAST_GLIDE_OVER = 2 * SCREEN_SCAN_LINES;
-static const uint32_t FAST_GLIDE_MOST = 64 * SCAN_LINES_PER_ROW;
+static const uint32_t FAST_GLIDE_SCREENS = 2;
+static const uint32_t FAST_GLIDE_MOST_ROWS = 64;
 
-// Scan lines of the page above the top of the screen; a multiple of 8. In 32
-// bits: a page of 65,535 rows is over a million scan lines long.
+// Scan lines of the page above the top of the screen; a multiple of the
+// step. In 32 bits: a page of 65,535 rows is over a million scan lines long.
 static uint32_t scroll_offset;
 static uint32_t scroll_limit;
 static far_ref scroll_image;
 static uint8_t scroll_fast_glides;
+// The cells' height, the screen's and the step, in scan lines, as the page's
+// font has them.
+static uint16_t row_lines;
+static uint32_t screen_lines;
+static uint16_t step_lines;
 
 static void copy_from_row(uint16_t row)
 {
-    copy_rows(page_row(scroll_image, row), SCREEN_ROWS);
+    copy_rows(page_row(scroll_image, row), text_rows);
 }
 
-// One move by 8 scan lines, inside one retrace: the register first, then the
-// rows when the new position needs them.
+// One step, inside one retrace: the register first, then the rows when the
+// step crossed into another.
 static void scroll_step(uint8_t direction)
 {
     wait_retrace_start();
+    uint16_t row_before = (uint16_t)(scroll_offset / row_lines);
     if (direction == SCROLL_DOWN)
-        scroll_offset += STEP_SCAN_LINES;
+        scroll_offset += step_lines;
     else
-        scroll_offset -= STEP_SCAN_LINES;
-    uint16_t row_scan = (uint16_t)(scroll_offset % SCAN_LINES_PER_ROW);
-    set_fine_scroll(PAN_UNSHIFTED, row_scan);
-    bool whole_row = row_scan == 0;
-    if (direction == SCROLL_DOWN ? whole_row : !whole_row)
-        copy_from_row((uint16_t)(scroll_offset / SCAN_LINES_PER_ROW));
+        scroll_offset -= step_lines;
+    set_fine_scroll(pan_unshifted, (uint16_t)(scroll_offset % row_lines));
+    uint16_t row = (uint16_t)(scroll_offset / row_lines);
+    if (row != row_before)
+        copy_from_row(row);
     wait_retrace_end();
 }
 
@@ -58,7 +60,7 @@ static void scroll_rows(uint8_t direction, uint32_t lines)
         scroll_offset += lines;
     else
         scroll_offset -= lines;
-    copy_from_row((uint16_t)(scroll_offset / SCAN_LINES_PER_ROW));
+    copy_from_row((uint16_t)(scroll_offset / row_lines));
     wait_retrace_end();
 }
 
@@ -71,13 +73,13 @@ static uint32_t distance_to(uint32_t target)
 // short of the target.
 static void glide_fast(uint8_t direction, uint32_t target)
 {
-    if (!scroll_fast_glides || distance_to(target) <= FAST_GLIDE_OVER)
+    if (!scroll_fast_glides || distance_to(target) <= FAST_GLIDE_SCREENS * screen_lines)
         return;
-    uint32_t move = SCAN_LINES_PER_ROW;
-    while (distance_to(target) >= SCREEN_SCAN_LINES + SCAN_LINES_PER_ROW) {
-        uint32_t room = (distance_to(target) - SCREEN_SCAN_LINES) / SCAN_LINES_PER_ROW * SCAN_LINES_PER_ROW;
+    uint32_t move = row_lines;
+    while (distance_to(target) >= screen_lines + row_lines) {
+        uint32_t room = (distance_to(target) - screen_lines) / row_lines * row_lines;
         scroll_rows(direction, move < room ? move : room);
-        if (move < FAST_GLIDE_MOST)
+        if (move < FAST_GLIDE_MOST_ROWS * row_lines)
             move *= 2;
     }
 }
@@ -109,9 +111,9 @@ static void test_scroll_keys(void)
         repeat_delay = 0;
     }
     if (key_held(SCAN_PGUP) && scroll_offset > 0)
-        jump_up_to(scroll_offset > SCREEN_SCAN_LINES ? scroll_offset - SCREEN_SCAN_LINES : 0);
+        jump_up_to(scroll_offset > screen_lines ? scroll_offset - screen_lines : 0);
     if (key_held(SCAN_PGDN) && scroll_offset < scroll_limit) {
-        uint32_t target = scroll_offset + SCREEN_SCAN_LINES;
+        uint32_t target = scroll_offset + screen_lines;
         jump_down_to(target < scroll_limit ? target : scroll_limit);
     }
     if (key_held(SCAN_HOME) && scroll_offset > 0)
@@ -134,11 +136,14 @@ void scroll_page(far_ref image, uint16_t height, uint8_t fast_glides)
 {
     clear_screen();
     wait_retrace();
-    copy_rows(image, SCREEN_ROWS);
+    copy_rows(image, text_rows);
     scroll_image = image;
     scroll_fast_glides = fast_glides;
+    row_lines = cell_lines;
+    screen_lines = (uint32_t)text_rows * row_lines;
+    step_lines = (uint16_t)(row_lines / 2);
     scroll_offset = 0;
-    scroll_limit = (uint32_t)height * SCAN_LINES_PER_ROW - SCREEN_SCAN_LINES;
+    scroll_limit = ((uint32_t)height * row_lines - screen_lines) / step_lines * step_lines;
     while (!close_key_held())
         scroll_pass();
 }

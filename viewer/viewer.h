@@ -5,14 +5,16 @@
 
 #include <stdint.h>
 
-#include "pc/pc.h"
+#include "pc/pack.h"
 
 // Run by the menu's Enter test: waits for Enter's release, shows the selected
 // page, then puts the menu back as the menu expects it.
 void open_page(void);
-// Shows a page of height rows until Enter or Esc, and returns once both are
-// up. fast_glides: long glides may go faster than a step a frame.
-void show_page(far_ref image, uint16_t height, uint8_t fast_glides = 0);
+// Shows a page until Enter or Esc, in its own look, and returns once both
+// are up.
+void show_page(const pack_page &page);
+// Whether a page has a look of its own, which a mode set gives back.
+bool has_own_look(const pack_page &page);
 // The long-page branch of show_page: scrolls until Enter or Esc is held.
 void scroll_page(far_ref image, uint16_t height, uint8_t fast_glides);
 // Enter, then Esc, read afresh: either one closes a page.

@@ -19,6 +19,9 @@ namespace {
 constexpr size_t ROW_BYTES = size_t(LIST_COLUMNS) * LIST_CELL_BYTES;
 constexpr uint8_t BLANK = 0x20;
 constexpr uint8_t PLAIN_ATTR = 0x07;
+constexpr int EIGHT_DOTS = 8;
+constexpr int ROM_8X8_LINES = 8, ROM_8X14_LINES = 14;
+constexpr int ROM_CODE_PAGE = 437;
 
 // The name as the list shows it: the last part of the path, its bytes outside
 // printable ASCII as '?', since a file name's encoding is not CP437.
@@ -107,7 +110,10 @@ void FilePack::add_file(const std::string &path, const std::string &name)
     }
     if (!error.empty()) {
         entry.refused = "not shown: " + error;
-        images_.push_back({reason_page(name, entry.refused), PACK_MENU_ROWS_SHOWN});
+        Page page;
+        page.image = reason_page(name, entry.refused);
+        page.height = PACK_MENU_ROWS_SHOWN;
+        images_.push_back(std::move(page));
         entries_.push_back(entry);
         return;
     }
@@ -119,8 +125,34 @@ void FilePack::add_file(const std::string &path, const std::string &name)
     if (art.width > LIST_COLUMNS)
         notes_.push_back(name + ": " + std::to_string(art.width) + " columns wide; columns past " +
                          std::to_string(LIST_COLUMNS) + " are not shown");
-    images_.push_back({page_image(art), uint16_t(art.height)});
+    Page page = look_of(art, name);
+    page.image = page_image(art);
+    page.height = uint16_t(art.height);
+    images_.push_back(std::move(page));
     entries_.push_back(entry);
+}
+
+FilePack::Page FilePack::look_of(const art::Art &art, const std::string &name)
+{
+    Page page;
+    if (art.flags.letter_spacing == EIGHT_DOTS) page.look |= PAGE_EIGHT_DOTS;
+    if (art.flags.ice) page.look |= PAGE_ICE;
+    const art::Font &font = art.font;
+    const bool loadable = font.height >= PAGE_MIN_FONT_LINES && font.height <= PAGE_MAX_FONT_LINES && font.height % 2 == 0;
+    if (!font.glyphs.empty() && loadable) {
+        page.glyphs = font.glyphs;
+        page.font_lines = uint8_t(font.height);
+        page.font_characters = uint16_t(font.characters);
+    } else if (!font.glyphs.empty()) {
+        notes_.push_back(name + ": its font of " + std::to_string(font.height) +
+                         " lines cannot be loaded; shown in the VGA's own");
+    } else if (font.height == ROM_8X8_LINES || font.height == ROM_8X14_LINES) {
+        page.font_lines = uint8_t(font.height);
+    }
+    if (font.glyphs.empty() && font.code_page != ROM_CODE_PAGE)
+        notes_.push_back(name + ": code page " + std::to_string(font.code_page) + " shown in 437");
+    if (art.palette.present) page.palette.assign(&art.palette.rgb[0][0], &art.palette.rgb[0][0] + sizeof art.palette.rgb);
+    return page;
 }
 
 bool FilePack::add_folder(const std::string &path, std::string &error)
@@ -160,12 +192,26 @@ void FilePack::finish(bool alone)
     if (entries_.empty()) foot = "no art here" + (foot.empty() ? "" : ": " + foot);
     if (entries_.empty()) {
         entries_.push_back({"", "", "", "", "no art"});
-        images_.push_back({reason_page("", foot), PACK_MENU_ROWS_SHOWN});
+        Page page;
+        page.image = reason_page("", foot);
+        page.height = PACK_MENU_ROWS_SHOWN;
+        images_.push_back(std::move(page));
     }
     ListMenu menu = make_list_menu(entries_, foot);
     menu_image_ = std::move(menu.image);
     labels_ = std::move(menu.labels);
-    for (const Page &page : images_) pages_.push_back({far_ref(page.image.data()), page.height, 1});
+    for (const Page &page : images_) {
+        pack_page entry{};
+        entry.image = far_ref(page.image.data());
+        entry.height = page.height;
+        entry.fast_glides = 1;
+        entry.look = page.look;
+        entry.font = page.glyphs.empty() ? 0 : far_ref(page.glyphs.data());
+        entry.font_lines = page.font_lines;
+        entry.font_characters = page.font_characters;
+        entry.palette = page.palette.empty() ? nullptr : page.palette.data();
+        pages_.push_back(entry);
+    }
     table_.menu_image = far_ref(menu_image_.data());
     table_.menu_rows_stored = PACK_MENU_ROWS_SHOWN;
     table_.attr_selected = LIST_ATTR_SELECTED;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/art/art.h"
 #include "list_menu.h"
 #include "pc/pack.h"
 
@@ -41,7 +42,13 @@ private:
     struct Page {
         std::vector<uint8_t> image;
         uint16_t height = 0;
+        uint8_t look = 0;             // PAGE_ bits
+        std::vector<uint8_t> glyphs;  // the file's own font, or none
+        uint8_t font_lines = 0;       // 0: mode 3's font
+        uint16_t font_characters = 0;
+        std::vector<uint8_t> palette; // 16 x 3 components, or none
     };
+    Page look_of(const art::Art &art, const std::string &name);
     std::vector<Page> images_;
     std::vector<ListEntry> entries_;
     std::vector<pack_page> pages_;

@@ -37,7 +37,8 @@ standard error. A folder with a pack description (pack.txt) is that pack.
   --trace FILE    write the trace to FILE ("-": standard output)
   --stdout FILE   write the program's standard output bytes to FILE
                   (default: the runner's own standard output)
-  --png N:FILE    write the picture of frame N as a 720x400 PNG (repeatable;
+  --png N:FILE    write the picture of frame N as a PNG, 720x400 (640x400 in
+                  8-dot cells; repeatable;
                   a frame the run never reached is an error; a frame after
                   the program's end shows the screen it left)
   --frames N      end the run when frame N begins (default 100000)
@@ -214,7 +215,7 @@ private:
         if (!picture_) picture_.reset(new emu::Picture);
         emu::render(frame, *picture_);
         std::string png;
-        if (!emu::encode_png(&picture_->rgb[0][0][0], emu::PICTURE_HEIGHT, png) || !file.write(png.data(), png.size()))
+        if (!emu::encode_png(&picture_->rgb[0][0][0], emu::PICTURE_HEIGHT, png, picture_->width) || !file.write(png.data(), png.size()))
             pictures_ok_ = false;
     }
 

@@ -40,9 +40,15 @@ std::string pack_fault(const pack_table &pack)
         const std::string fault = label_fault(pack, i);
         if (!fault.empty()) return "has " + fault;
     }
-    for (unsigned i = 0; i < pack.page_count; ++i)
-        if (!pack.pages[i].image || pack.pages[i].height == 0)
-            return "has page " + std::to_string(i) + " without an image";
+    for (unsigned i = 0; i < pack.page_count; ++i) {
+        const pack_page &page = pack.pages[i];
+        if (!page.image || page.height == 0) return "has page " + std::to_string(i) + " without an image";
+        const bool rom = page.font_lines == 8 || page.font_lines == 14;
+        if (page.font_lines != 0 && (page.font_lines < PAGE_MIN_FONT_LINES || page.font_lines > PAGE_MAX_FONT_LINES ||
+                                     page.font_lines % 2 || (!page.font && !rom) ||
+                                     (page.font && page.font_characters != 256 && page.font_characters != 512)))
+            return "has page " + std::to_string(i) + " with a font it cannot load";
+    }
     if (pack.sign_off_length > PACK_MAX_SIGN_OFF || (pack.sign_off_length && !pack.sign_off))
         return "has a sign-off longer than " + std::to_string(PACK_MAX_SIGN_OFF) + " characters";
     return "";

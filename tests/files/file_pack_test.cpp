@@ -100,6 +100,31 @@ TEST_P(OneFile, IsShownFromItsTopGlidesToItsFootWithinTwoSecondsAndLeavesWithNot
 
 INSTANTIATE_TEST_SUITE_P(ClosedBy, OneFile, ::testing::Values(ESC, ENTER));
 
+// A file in the ROM's 8-line font: 50 rows, half a cell (4 lines) a step.
+TEST(FileLook, AnEightLineFontShowsFiftyRowsAndGlidesFourLinesAStepToItsFoot)
+{
+    ScratchFolder scratch;
+    const int rows = 120, shown = 50;
+    std::string file = art_fixtures::sauce(1, 1, 80, rows, 0, "IBM VGA50");
+    file.insert(0, numbered_rows(rows));
+    write_file(scratch.path("tall.ans"), file);
+    std::unique_ptr<files::FilePack> pack = pack_of({scratch.path("tall.ans")});
+    ASSERT_TRUE(pack);
+    Pc pc(with_pack(*pack));
+    const uint64_t down_at = 10, end_at = 40;
+    pc.keys.press(down_at, DOWN).release(down_at + 4, DOWN).tap(end_at, END).tap(end_at + 200, ESC);
+    ASSERT_EQ(pc.run(), 0);
+    EXPECT_EQ(row_text(pc.shot(5), 0), "row 0");
+    EXPECT_EQ(row_text(pc.shot(5), 25), "row 25") << "the 26th row is not on the screen";
+    std::vector<int> steps;
+    for (uint64_t f = down_at + 1; f <= down_at + 4; f++) steps.push_back(pc.shot(f).row_scan);
+    EXPECT_EQ(steps, (std::vector<int>{4, 0, 4, 0}));
+    EXPECT_EQ(row_text(pc.shot(down_at + 4), 0), "row 2");
+    const Shot &foot = pc.shot(end_at + 150);
+    EXPECT_EQ(row_text(foot, 0), "row " + std::to_string(rows - shown));
+    EXPECT_EQ(foot.row_scan, 0);
+}
+
 TEST(FileList, OpensTheSelectedFileAndEscGoesBackThenLeavesWithNothingWritten)
 {
     ScratchFolder scratch;

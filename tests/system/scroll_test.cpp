@@ -258,7 +258,10 @@ int fixture_page(void)
     start_afresh();
     install_keyboard();
     ensure_text_mode();
-    show_page(fixture, fixture_height);
+    pack_page page{};
+    page.image = fixture;
+    page.height = fixture_height;
+    show_page(page);
     remove_keyboard();
     return 0;
 }
