@@ -72,9 +72,9 @@ std::string read_entry(archive *reader, const std::string &name, size_t &total, 
     }
 }
 
-Listing read_entries(archive *reader) {
+Listing read_entries(archive *reader, size_t total) {
     Listing listing;
-    size_t headers = 0, total = 0;
+    size_t headers = 0;
     for (;;) {
         archive_entry *header = nullptr;
         int status = archive_read_next_header(reader, &header);
@@ -97,7 +97,7 @@ Listing read_entries(archive *reader) {
     return listing;
 }
 
-const char ARJ_REFUSAL[] = "byte 0: an ARJ archive, which libarchive does not read";
+const char ARJ_REFUSAL[] = "ARJ, which libarchive does not read";
 
 }  // namespace
 
@@ -107,15 +107,15 @@ bool looks_like_archive(std::string_view bytes) {
            is_lha(bytes) || is_arj(bytes);
 }
 
-Listing read_archive(std::string_view bytes) {
+Listing read_archive(std::string_view bytes, size_t unpacked_before) {
     if (is_arj(bytes)) return {{}, ARJ_REFUSAL};
     Reader reader = new_reader();
     if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK)
         return {{}, library_fault(reader.get())};
-    return read_entries(reader.get());
+    return read_entries(reader.get(), unpacked_before);
 }
 
-Listing read_archive_file(const std::string &path) {
+Listing read_archive_file(const std::string &path, size_t unpacked_before) {
     char start[2] = {};
     if (FILE *file = std::fopen(path.c_str(), "rb")) {
         size_t got = std::fread(start, 1, sizeof start, file);
@@ -125,7 +125,7 @@ Listing read_archive_file(const std::string &path) {
     Reader reader = new_reader();
     if (archive_read_open_filename(reader.get(), path.c_str(), READ_BLOCK) != ARCHIVE_OK)
         return {{}, library_fault(reader.get())};
-    return read_entries(reader.get());
+    return read_entries(reader.get(), unpacked_before);
 }
 
 }  // namespace pack_archive

@@ -27,7 +27,8 @@ struct Entry {
 
 // The files of an archive in the archive's own order (folders themselves,
 // links and devices left out), or, when `refusal` is not empty, why none are
-// given: "byte N: what" where the archive went wrong, or the cap it passed.
+// given: "byte N: what" where the archive went wrong or passed a cap, or that
+// it is an ARJ.
 struct Listing {
     std::vector<Entry> entries;
     std::string refusal;
@@ -37,11 +38,12 @@ struct Listing {
 // an ARJ, which it refuses with its reason).
 bool looks_like_archive(std::string_view bytes);
 
-// Reads an archive held in memory.
-Listing read_archive(std::string_view bytes);
+// Reads an archive held in memory. `unpacked_before` counts toward the cap on
+// all entries: what the archives read before this one have unpacked.
+Listing read_archive(std::string_view bytes, size_t unpacked_before = 0);
 
 // Reads an archive file, streaming it from disk.
-Listing read_archive_file(const std::string &path);
+Listing read_archive_file(const std::string &path, size_t unpacked_before = 0);
 
 }  // namespace pack_archive
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/archive/pack_archive.h"
 #include "common/art/art.h"
 #include "common/pack/description.h"
 
@@ -22,18 +23,26 @@ constexpr uint8_t PLAIN_ATTR = 0x07;
 constexpr int EIGHT_DOTS = 8;
 constexpr int ROM_8X8_LINES = 8, ROM_8X14_LINES = 14;
 constexpr int ROM_CODE_PAGE = 437;
+// Archives inside archives opened, at most: a ZIP that holds itself ends here.
+constexpr int MOST_NESTED = 4;
 
-// The name as the list shows it: the last part of the path, its bytes outside
-// printable ASCII as '?', since a file name's encoding is not CP437.
+// A name as the list shows it: its bytes outside printable ASCII as '?',
+// since a file name's encoding is not CP437.
+std::string printable(std::string name)
+{
+    for (char &c : name)
+        if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) c = '?';
+    return name;
+}
+
+// The name as the list shows it: the last part of the path, printable.
 std::string shown_name(const std::string &path)
 {
     std::string name = path;
     while (name.size() > 1 && name.back() == '/') name.pop_back();
     const size_t slash = name.find_last_of('/');
     if (slash != std::string::npos && slash + 1 < name.size()) name = name.substr(slash + 1);
-    for (char &c : name)
-        if (uint8_t(c) < 0x20 || uint8_t(c) > 0x7E) c = '?';
-    return name;
+    return printable(name);
 }
 
 // The whole file, at most art::MAX_FILE_BYTES + 1 bytes of it: one more than
@@ -98,25 +107,60 @@ std::string count_of(size_t n, const char *one, const char *many)
 
 void FilePack::add_file(const std::string &path, const std::string &name)
 {
+    std::string bytes, error;
+    if (!read_file(path, bytes, error)) return add_refused(name, error);
+    if (pack_archive::looks_like_archive(bytes)) {
+        archives_ = true;
+        // An archive named alone lists its files by their names in it.
+        return add_archive(pack_archive::read_archive_file(path, unpacked_), name, alone_ ? "" : name + "/", 0);
+    }
+    add_art(bytes, path, name);
+}
+
+void FilePack::add_refused(const std::string &name, const std::string &reason)
+{
     ListEntry entry;
     entry.name = name;
-    std::string bytes, error;
-    art::Art art;
-    if (read_file(path, bytes, error)) {
-        art = art::read_art(bytes, path);
-        for (const art::Fault &fault : art.faults) notes_.push_back(name + ": " + art::describe(fault));
-        if (art.more_faults) notes_.push_back(name + ": " + count_of(art.more_faults, "fault", "faults") + " more");
-        if (art.height == 0) error = art.faults.empty() ? "holds no art" : art.faults.front().what;
+    entry.refused = "not shown: " + reason;
+    Page page;
+    page.image = reason_page(name, entry.refused);
+    page.height = PACK_MENU_ROWS_SHOWN;
+    images_.push_back(std::move(page));
+    entries_.push_back(entry);
+}
+
+// An archive's art in the archive's order, named by their place in it; the
+// archives inside it listed in turn, all of them within one cap on the bytes
+// unpacked.
+void FilePack::add_archive(const pack_archive::Listing &listing, const std::string &name, const std::string &prefix,
+                           int nested)
+{
+    if (!listing.refusal.empty()) {
+        notes_.push_back(name + ": " + listing.refusal);
+        return add_refused(name, listing.refusal);
     }
-    if (!error.empty()) {
-        entry.refused = "not shown: " + error;
-        Page page;
-        page.image = reason_page(name, entry.refused);
-        page.height = PACK_MENU_ROWS_SHOWN;
-        images_.push_back(std::move(page));
-        entries_.push_back(entry);
-        return;
+    for (const pack_archive::Entry &entry : listing.entries) unpacked_ += entry.bytes.size();
+    for (const pack_archive::Entry &entry : listing.entries) {
+        const std::string inner = prefix + printable(entry.name);
+        if (entry.archive && nested + 1 < MOST_NESTED)
+            add_archive(pack_archive::read_archive(entry.bytes, unpacked_), inner, inner + "/", nested + 1);
+        else if (entry.archive)
+            add_refused(inner, "an archive " + std::to_string(MOST_NESTED) + " archives deep");
+        else if (art::is_art(entry.bytes, entry.name))
+            add_art(entry.bytes, entry.name, inner);
+        else
+            ++others_;
     }
+}
+
+void FilePack::add_art(const std::string &bytes, const std::string &path, const std::string &name)
+{
+    ListEntry entry;
+    entry.name = name;
+    const art::Art art = art::read_art(bytes, path);
+    for (const art::Fault &fault : art.faults) notes_.push_back(name + ": " + art::describe(fault));
+    if (art.more_faults) notes_.push_back(name + ": " + count_of(art.more_faults, "fault", "faults") + " more");
+    if (art.height == 0) return add_refused(name, art.faults.empty() ? "holds no art" : art.faults.front().what);
     if (art.sauce) {
         entry.title = art.sauce->title;
         entry.author = art.sauce->author;
@@ -230,6 +274,7 @@ void FilePack::finish(bool alone)
 std::unique_ptr<FilePack> FilePack::make(const std::vector<std::string> &paths, std::string &error, bool described)
 {
     std::unique_ptr<FilePack> pack(new FilePack);
+    pack->alone_ = paths.size() == 1;
     struct stat description;
     if (described || (paths.size() == 1 && stat((paths[0] + "/" + pack::DESCRIPTION_FILE).c_str(), &description) == 0))
         return paths.size() == 1 && pack->add_described(paths[0], error) ? std::move(pack) : nullptr;
@@ -244,7 +289,7 @@ std::unique_ptr<FilePack> FilePack::make(const std::vector<std::string> &paths, 
             pack->add_file(path, shown_name(path));
         }
     }
-    pack->finish(paths.size() == 1 && !folder);
+    pack->finish(paths.size() == 1 && !folder && !pack->archives_);
     return pack;
 }
 

@@ -1,7 +1,7 @@
-// A pack made at run time from art files and folders: one file is a page shown
-// alone; several, or a folder, are the generated list with a page behind each
-// row. A folder lists only its art (art::is_art); a file named itself is
-// always shown. A folder that holds a pack description (pack.txt) is that
+// A pack made at run time from art files, folders and archives: one file is a
+// page shown alone; several, a folder or an archive are the generated list
+// with a page behind each row. A folder or an archive lists only its art
+// (art::is_art); a file named itself is always shown. A folder that holds a pack description (pack.txt) is that
 // pack: its menu, labels and pages. Owns every table and image the pack
 // refers to.
 #ifndef HOST_FILES_FILE_PACK_H
@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/archive/pack_archive.h"
 #include "common/art/art.h"
 #include "list_menu.h"
 #include "pc/pack.h"
@@ -34,6 +35,10 @@ public:
 private:
     FilePack() = default;
     void add_file(const std::string &path, const std::string &name);
+    void add_art(const std::string &bytes, const std::string &path, const std::string &name);
+    void add_archive(const pack_archive::Listing &listing, const std::string &name, const std::string &prefix,
+                     int nested);
+    void add_refused(const std::string &name, const std::string &reason);
     bool add_folder(const std::string &path, std::string &error);
     void finish(bool alone);
     // The pack its description makes of a folder (described_pack.cpp).
@@ -55,7 +60,10 @@ private:
     std::vector<uint8_t> menu_image_;
     std::vector<pack_label> labels_;
     std::vector<std::string> notes_;
-    size_t others_ = 0;  // a folder's files and folders that are not listed
+    size_t others_ = 0;  // a folder's or an archive's files and folders that are not listed
+    bool alone_ = false;     // one path named
+    bool archives_ = false;  // an archive named: its files listed even when it is the only path
+    size_t unpacked_ = 0;    // bytes unpacked from archives, all held to one cap
     std::string sign_off_;
     pack_table table_{};
 };

@@ -123,7 +123,7 @@ TEST(PackArchive, ArjRefusedForWhatLibarchiveReads) {
     for (const Listing &listing :
          {pack_archive::read_archive_file(scratch.path("PACK.ARJ")), pack_archive::read_archive(bytes)}) {
         EXPECT_TRUE(listing.entries.empty());
-        EXPECT_EQ(listing.refusal, "byte 0: an ARJ archive, which libarchive does not read");
+        EXPECT_EQ(listing.refusal, "ARJ, which libarchive does not read");
     }
 }
 

@@ -1,7 +1,9 @@
-// The viewer on art files: one file shown alone by the page viewer, several
-// and a folder as the generated list, on fixtures the tests write.
+// The viewer on art files: one file shown alone by the page viewer, several,
+// a folder and an archive as the generated list, on fixtures the tests write.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -74,6 +76,20 @@ emu::StartState with_pack(const files::FilePack &pack)
     return start;
 }
 
+// The list's rows from its first, the row after them blank, and its foot.
+void expect_list(const Shot &list, const std::vector<std::string> &rows, const std::string &foot)
+{
+    for (size_t i = 0; i < rows.size(); i++) EXPECT_EQ(row_text(list, int(i) + 2), rows[i]);
+    EXPECT_EQ(row_text(list, int(rows.size()) + 2), "");
+    EXPECT_EQ(row_text(list, 24), foot);
+}
+
+// Down to the list's second row, open it, back to the list, leave.
+void open_the_second_row_and_leave(Pc &pc)
+{
+    pc.keys.tap(20, DOWN).tap(20 + KEY_GAP, ENTER).tap(20 + 3 * KEY_GAP, ESC).tap(20 + 5 * KEY_GAP, ESC);
+}
+
 class OneFile : public ::testing::TestWithParam<uint8_t> {};
 
 TEST_P(OneFile, IsShownFromItsTopGlidesToItsFootWithinTwoSecondsAndLeavesWithNothingWritten)
@@ -135,7 +151,7 @@ TEST(FileList, OpensTheSelectedFileAndEscGoesBackThenLeavesWithNothingWritten)
         pack_of({scratch.path("a.ans"), scratch.path("b.bin"), scratch.path("c.txt")});
     ASSERT_TRUE(pack);
     Pc pc(with_pack(*pack));
-    pc.keys.tap(20, DOWN).tap(20 + KEY_GAP, ENTER).tap(20 + 3 * KEY_GAP, ESC).tap(20 + 5 * KEY_GAP, ESC);
+    open_the_second_row_and_leave(pc);
     ASSERT_EQ(pc.run(), 0);
     EXPECT_TRUE(pc.machine().stdout_bytes().empty());
     const Shot &list = pc.shot(10);
@@ -159,14 +175,10 @@ TEST(FileList, AFolderListsOnlyItsArtCountsTheRestAndGivesARefusedFileItsReason)
     std::unique_ptr<files::FilePack> pack = pack_of({scratch.folder()});
     ASSERT_TRUE(pack);
     Pc pc(with_pack(*pack));
-    pc.keys.tap(20, DOWN).tap(20 + KEY_GAP, ENTER).tap(20 + 3 * KEY_GAP, ESC).tap(20 + 5 * KEY_GAP, ESC);
+    open_the_second_row_and_leave(pc);
     ASSERT_EQ(pc.run(), 0);
-    const Shot &list = pc.shot(10);
-    EXPECT_EQ(row_text(list, 2), " art.ans");
-    EXPECT_EQ(row_text(list, 3), " empty.ans                not shown: the file holds no art");
-    EXPECT_EQ(row_text(list, 4), " signed");
-    EXPECT_EQ(row_text(list, 5), "");
-    EXPECT_EQ(row_text(list, 24), " 2 other files, not art, not listed");
+    expect_list(pc.shot(10), {" art.ans", " empty.ans                not shown: the file holds no art", " signed"},
+                " 2 other files, not art, not listed");
     EXPECT_TRUE(row_starts(pc.shot(20 + 2 * KEY_GAP), 2, " not shown: the file holds no art"));
 }
 
@@ -185,6 +197,46 @@ TEST(FileList, MoreFilesThanTheScreenHoldsAreCountedUnderIt)
     ASSERT_EQ(pc.run(), 0);
     EXPECT_EQ(row_text(pc.shot(10), 22), " f120.txt");
     EXPECT_EQ(row_text(pc.shot(10), 24), " 2 more files not shown");
+}
+
+bool run_in(const std::string &folder, const std::string &command)
+{
+    return std::system(("cd '" + folder + "' && " + command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(ArchiveList, AZipsArtIsTheListFoldersInsideWalkedAndAnArchiveInsideListedInTurn)
+{
+    ScratchFolder scratch;
+    std::filesystem::create_directories(scratch.path("PACK/SUB"));
+    write_file(scratch.path("PACK/A.ANS"), signed_ansi("first", "Dawn", "someone", "tundra"));
+    write_file(scratch.path("PACK/SUB/B.BIN"), "s\x07" "e\x07" "c\x07" "o\x07" "n\x07" "d\x07");
+    write_file(scratch.path("PACK/PHOTO.JPG"), "\xff\xd8\xff\xe0");
+    write_file(scratch.path("C.TXT"), "third");
+    ASSERT_TRUE(run_in(scratch.folder(), "zip -q IN.ZIP C.TXT && zip -q -r P.ZIP PACK IN.ZIP"));
+    std::unique_ptr<files::FilePack> pack = pack_of({scratch.path("P.ZIP")});
+    ASSERT_TRUE(pack);
+    Pc pc(with_pack(*pack));
+    open_the_second_row_and_leave(pc);
+    ASSERT_EQ(pc.run(), 0);
+    expect_list(pc.shot(10),
+                {" PACK/A.ANS               Dawn                        someone      tundra", " PACK/SUB/B.BIN",
+                 " IN.ZIP/C.TXT"},
+                " 1 other file, not art, not listed");
+    EXPECT_EQ(row_text(pc.shot(20 + 2 * KEY_GAP), 0), "second");
+}
+
+TEST(ArchiveList, ARefusedArchiveIsItsRowWithItsReason)
+{
+    ScratchFolder scratch;
+    write_file(scratch.path("A.ANS"), "art");
+    ASSERT_TRUE(run_in(scratch.folder(), "arj a P.ARJ A.ANS"));
+    std::unique_ptr<files::FilePack> pack = pack_of({scratch.path("P.ARJ")});
+    ASSERT_TRUE(pack);
+    Pc pc(with_pack(*pack));
+    pc.keys.tap(20, ESC);
+    ASSERT_EQ(pc.run(), 0);
+    EXPECT_EQ(row_text(pc.shot(10), 2), " P.ARJ                    not shown: ARJ, which libarchive does not read");
+    EXPECT_EQ(pack->notes(), std::vector<std::string>{"P.ARJ: ARJ, which libarchive does not read"});
 }
 
 TEST(FilePack, APathThatIsNotThereIsRefusedByName)
