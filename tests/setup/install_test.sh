@@ -17,7 +17,7 @@ out=$(cmake --install "$build" --prefix "$prefix" 2>&1) || fail "cmake --install
 for program in dusk dusk-headless screen-tool content-compiler dusk-pack; do
     [[ -x $prefix/bin/$program ]] || fail "bin/$program is not installed"
 done
-files=(share/applications/dusk.desktop share/man/man1/dusk.1 share/man/man1/dusk-pack.1)
+files=(share/applications/dusk.desktop share/mime/packages/dusk-art.xml share/man/man1/dusk.1 share/man/man1/dusk-pack.1)
 for size in "${ICON_SIZES[@]}"; do files+=("share/icons/hicolor/${size}x$size/apps/dusk.png"); done
 ((has_dos)) && files+=(share/dusk/DUSKVIEW.EXE)
 for file in "${files[@]}"; do
@@ -59,6 +59,14 @@ for size in "${ICON_SIZES[@]}"; do
     [[ $(od -An -tx1 -N8 "$png" | tr -d ' \n') == 89504e470d0a1a0a ]] || fail "$png is not a PNG"
     dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
     [[ $dims == "${size}x$size" ]] || fail "$png is $dims, not ${size}x$size"
+done
+# Each type the entry opens is the system's or one of the installed art types.
+for type in $(sed -n 's/^MimeType=//p' "$desktop" | tr ';' ' '); do
+    grep -qF "type=\"$type\"" share/mime/packages/dusk-art.xml /usr/share/mime/packages/freedesktop.org.xml \
+        || fail "the desktop entry opens $type, which no MIME package names"
+done
+for extension in ans xb adf idf pcb tnd; do
+    grep -qF "pattern=\"*.$extension\"" share/mime/packages/dusk-art.xml || fail "no art type has *.$extension"
 done
 if command -v desktop-file-validate >/dev/null; then
     out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
