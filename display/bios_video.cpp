@@ -15,6 +15,7 @@ static const uint8_t MODE_3_CELL_LINES = 16;
 
 uint8_t startup_attr;
 uint8_t text_rows = SCREEN_ROWS;
+uint16_t row_cells = SCREEN_COLUMNS;
 uint8_t cell_lines = MODE_3_CELL_LINES;
 uint16_t pan_unshifted = PAN_UNSHIFTED;
 
@@ -50,6 +51,7 @@ void set_text_mode(void)
 {
     bios_video(word(SET_MODE, TEXT_MODE_3), 0, 0, 0);
     text_rows = SCREEN_ROWS;
+    row_cells = SCREEN_COLUMNS;
     cell_lines = MODE_3_CELL_LINES;
     pan_unshifted = PAN_UNSHIFTED;
 }

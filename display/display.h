@@ -33,6 +33,7 @@ extern uint8_t startup_attr;
 // PAN_UNSHIFTED after every mode set; a page's look changes them.
 const uint8_t MAX_TEXT_ROWS = 50;  // 400 lines of 8-line cells
 extern uint8_t text_rows;
+extern uint16_t row_cells;  // cells a row of the text buffer: 80, or a wide page's
 extern uint8_t cell_lines;
 extern uint16_t pan_unshifted;
 
@@ -44,7 +45,8 @@ void wait_retrace_end(void);
 
 // Waits for a retrace, then copies rows 0 to 24 of src onto the whole screen.
 void show_menu_image(far_ref src);
-// Copies the smaller of rows and text_rows rows from src to the top of the screen.
+// Copies the smaller of rows and text_rows rows of row_cells cells from src to
+// the top of the text buffer.
 void copy_rows(far_ref src, uint8_t rows);
 // Row `row` of a stored screen, which may lie segments past its start.
 far_ref page_row(far_ref image, uint16_t row);
@@ -77,5 +79,11 @@ void load_font(far_ref glyphs, uint8_t lines, uint16_t characters);
 void set_eight_dot_cells(void);
 void set_bright_backgrounds(void);
 void load_palette(const uint8_t *rgb);
+// Rows of `cells` cells (even) in the text buffer: the CRTC's offset register,
+// and what copy_rows and page_row count by.
+void set_row_cells(uint16_t cells);
+// The cell of the text buffer at the screen's top left: the CRTC's start
+// address. Called inside a retrace, which latches it for the next frame.
+void set_start_address(uint16_t cell);
 
 #endif

@@ -1,6 +1,7 @@
 // A page's look where it is not mode 3's: its font and cell height, 8-dot
-// cells, bright backgrounds in place of blink, its palette. The next mode set
-// gives all of it back.
+// cells, bright backgrounds in place of blink, its palette, rows wider than
+// the screen and where the screen starts in them. The next mode set gives
+// all of it back.
 #include "display/display.h"
 
 static const uint8_t CHARACTER_GENERATOR = 0x11;
@@ -25,6 +26,14 @@ static const uint8_t CLOCKING_MODE = 0x01;
 static const uint8_t CLOCKING_EIGHT_DOTS = 0x01;
 static const uint8_t MISC_OUTPUT_25_MHZ = 0x63;
 static const uint16_t PAN_UNSHIFTED_EIGHT_DOTS = 1;
+
+// The CRTC's offset register counts a row in pairs of cells; the start
+// address is two registers, high byte first.
+static const uint16_t CRTC_INDEX = 0x3D4;
+static const uint8_t CRTC_OFFSET = 0x13;
+static const uint8_t CRTC_START_HIGH = 0x0C;
+static const uint8_t CRTC_START_LOW = 0x0D;
+static const uint16_t CELLS_AN_OFFSET = 2;
 
 // The DAC entries through which mode 3's palette registers show colours 0-15.
 static const uint16_t DAC_WRITE_INDEX = 0x3C8;
@@ -81,6 +90,18 @@ void set_bright_backgrounds(void)
     regs.cx = 0;
     regs.dx = 0;
     pc_int10(&regs);
+}
+
+void set_row_cells(uint16_t cells)
+{
+    pc_outw(CRTC_INDEX, word((uint8_t)(cells / CELLS_AN_OFFSET), CRTC_OFFSET));
+    row_cells = cells;
+}
+
+void set_start_address(uint16_t cell)
+{
+    pc_outw(CRTC_INDEX, word((uint8_t)(cell >> 8), CRTC_START_HIGH));
+    pc_outw(CRTC_INDEX, word((uint8_t)cell, CRTC_START_LOW));
 }
 
 void load_palette(const uint8_t *rgb)

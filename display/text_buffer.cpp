@@ -11,12 +11,12 @@ void show_menu_image(far_ref src)
 void copy_rows(far_ref src, uint8_t rows)
 {
     uint8_t n = rows > text_rows ? text_rows : rows;
-    pc_video_copy(0, src, (uint16_t)(n * SCREEN_COLUMNS));
+    pc_video_copy(0, src, (uint16_t)(n * row_cells));
 }
 
 far_ref page_row(far_ref image, uint16_t row)
 {
-    return pc_far_add(image, (uint32_t)row * ROW_BYTES);
+    return pc_far_add(image, (uint32_t)row * row_cells * 2);
 }
 
 void set_attr_run(uint8_t col, uint8_t row, int16_t count, uint8_t attr)

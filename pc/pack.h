@@ -35,6 +35,10 @@ struct pack_label {
 // draws them.
 const uint8_t PAGE_EIGHT_DOTS = 0x01;  // cells 8 dots wide, not 9
 const uint8_t PAGE_ICE = 0x02;         // attribute bit 7 a bright background, not blink
+// A wide page's rows lie as far apart in video memory as the CRTC's offset
+// register can say, and a screen of them fits the text buffer.
+const uint16_t PAGE_MAX_WIDTH = 510;
+const uint32_t PAGE_TEXT_BUFFER_BYTES = 32768;
 // A font's lines: even, so that a step of half a cell keeps to whole scan lines.
 const uint8_t PAGE_MIN_FONT_LINES = 8;
 const uint8_t PAGE_MAX_FONT_LINES = 32;
@@ -48,6 +52,8 @@ struct pack_page {
     uint8_t font_lines;    // 8 to 32 lines a cell, even (the ROM has 8, 14 and 16); 0: mode 3's 16
     uint16_t font_characters;  // 256, or 512: attribute bit 3 chooses the map
     const uint8_t *palette;    // the 16 colours, 3 6-bit components each; 0: the mode's
+    uint16_t width;        // cells a row of the image: 0 for 80, else even, 82 to
+                           // PAGE_MAX_WIDTH, panned; rows of it fill the screen
 };
 
 struct pack_table {

@@ -48,11 +48,13 @@ static void set_page_look(const pack_page &page)
         set_bright_backgrounds();
     if (page.palette)
         load_palette(page.palette);
+    if (page.width != 0)
+        set_row_cells(page.width);
 }
 
 bool has_own_look(const pack_page &page)
 {
-    return page.look != 0 || page.font_lines != 0 || page.palette != 0;
+    return page.look != 0 || page.font_lines != 0 || page.palette != 0 || page.width != 0;
 }
 
 void show_page(const pack_page &page)
@@ -60,7 +62,7 @@ void show_page(const pack_page &page)
     wait_retrace();
     set_highlight_rgb(LIGHT_RED_R, LIGHT_RED_G, LIGHT_RED_B);
     set_page_look(page);
-    if (page.height <= text_rows)
+    if (page.height <= text_rows && page.width == 0)
         show_still_page(page.image, page.height);
     else
         scroll_page(page.image, page.height, page.fast_glides);

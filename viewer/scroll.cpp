@@ -1,7 +1,9 @@
 // Smooth scrolling of pages longer than the screen: a window of the screen's
 // rows that moves half a cell a frame (8 scan lines in mode 3's 16-line
 // cells). Whole-row positions copy the screen's rows; the positions between
-// them are made by the preset row scan alone.
+// them are made by the preset row scan alone. A page wider than the screen
+// pans a column a frame by the start address, its rows as wide in the text
+// buffer.
 #include "viewer/viewer.h"
 
 #include "display/display.h"
@@ -10,6 +12,8 @@
 
 static const uint8_t SCROLL_DOWN = 0;
 static const uint8_t SCROLL_UP = 1;
+static const uint8_t PAN_RIGHT = 0;
+static const uint8_t PAN_LEFT = 1;
 
 // On a page that allows it, a glide over more than two screens goes faster:
 // whole rows a frame, twice as many each frame up to a limit, until one
@@ -28,6 +32,10 @@ static uint8_t scroll_fast_glides;
 static uint16_t row_lines;
 static uint32_t screen_lines;
 static uint16_t step_lines;
+// A page wider than the screen: the column at its left edge, and the last
+// one it can be, from which the page's last column is on the screen.
+static uint16_t pan_column;
+static uint16_t pan_limit;
 
 static void copy_from_row(uint16_t row)
 {
@@ -122,6 +130,29 @@ static void test_scroll_keys(void)
         jump_down_to(scroll_limit);
 }
 
+// One column sideways, inside one retrace.
+static void pan_step(uint8_t direction)
+{
+    wait_retrace_start();
+    if (direction == PAN_RIGHT)
+        pan_column++;
+    else
+        pan_column--;
+    set_start_address(pan_column);
+    wait_retrace_end();
+}
+
+// Right and Left step a column a frame while held. Only a wide page reads them.
+static void test_pan_keys(void)
+{
+    if (pan_limit == 0)
+        return;
+    if (key_held(SCAN_RIGHT) && !key_held(SCAN_LEFT) && pan_column < pan_limit)
+        pan_step(PAN_RIGHT);
+    if (key_held(SCAN_LEFT) && !key_held(SCAN_RIGHT) && pan_column > 0)
+        pan_step(PAN_LEFT);
+}
+
 static void scroll_pass(void)
 {
     wait_retrace();
@@ -130,6 +161,7 @@ static void scroll_pass(void)
         return;
     }
     test_scroll_keys();
+    test_pan_keys();
 }
 
 void scroll_page(far_ref image, uint16_t height, uint8_t fast_glides)
@@ -143,7 +175,10 @@ void scroll_page(far_ref image, uint16_t height, uint8_t fast_glides)
     screen_lines = (uint32_t)text_rows * row_lines;
     step_lines = (uint16_t)(row_lines / 2);
     scroll_offset = 0;
-    scroll_limit = ((uint32_t)height * row_lines - screen_lines) / step_lines * step_lines;
+    uint32_t page_lines = (uint32_t)height * row_lines;
+    scroll_limit = page_lines > screen_lines ? (page_lines - screen_lines) / step_lines * step_lines : 0;
+    pan_column = 0;
+    pan_limit = (uint16_t)(row_cells - SCREEN_COLUMNS);
     while (!close_key_held())
         scroll_pass();
 }

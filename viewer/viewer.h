@@ -15,7 +15,8 @@ void open_page(void);
 void show_page(const pack_page &page);
 // Whether a page has a look of its own, which a mode set gives back.
 bool has_own_look(const pack_page &page);
-// The long-page branch of show_page: scrolls until Enter or Esc is held.
+// The branch of show_page for pages longer or wider than the screen: scrolls
+// and pans until Enter or Esc is held.
 void scroll_page(far_ref image, uint16_t height, uint8_t fast_glides);
 // Enter, then Esc, read afresh: either one closes a page.
 bool close_key_held(void);

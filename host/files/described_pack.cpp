@@ -16,9 +16,19 @@ bool FilePack::add_described(const std::string &folder, std::string &error)
     }
     if (!error.empty()) return false;
     menu_image_ = std::move(read.menu.cells);
-    for (pack::Page &page : read.pages) images_.push_back({std::move(page.art.cells), uint16_t(page.art.height)});
-    for (size_t i = 0; i < images_.size(); ++i)
-        pages_.push_back({far_ref(images_[i].image.data()), images_[i].height, uint8_t(read.pages[i].fast_glides)});
+    for (pack::Page &page : read.pages) {
+        Page image;
+        image.image = std::move(page.art.cells);
+        image.height = uint16_t(page.art.height);
+        images_.push_back(std::move(image));
+    }
+    for (size_t i = 0; i < images_.size(); ++i) {
+        pack_page page{};
+        page.image = far_ref(images_[i].image.data());
+        page.height = images_[i].height;
+        page.fast_glides = uint8_t(read.pages[i].fast_glides);
+        pages_.push_back(page);
+    }
     for (size_t i = 0; i < read.runs.size(); ++i) {
         const pack::Run &run = read.runs[i];
         const pack::Links &l = read.links[i];

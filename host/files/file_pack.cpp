@@ -25,6 +25,7 @@ constexpr int ROM_8X8_LINES = 8, ROM_8X14_LINES = 14;
 constexpr int ROM_CODE_PAGE = 437;
 // Archives inside archives opened, at most: a ZIP that holds itself ends here.
 constexpr int MOST_NESTED = 4;
+constexpr int SCREEN_LINES = 400, MAX_SCREEN_ROWS = 50, MODE_3_LINES = 16;
 
 // A name as the list shows it: its bytes outside printable ASCII as '?',
 // since a file name's encoding is not CP437.
@@ -68,19 +69,27 @@ bool read_file(const std::string &path, std::string &bytes, std::string &error)
     return true;
 }
 
-// The art as a page of 80 columns: narrower art from the left, on black.
-std::vector<uint8_t> page_image(const art::Art &art)
+// The art as a page `width` cells wide and at least `rows` rows high:
+// narrower art from the left, on black; wider art cut at `width`.
+std::vector<uint8_t> page_image(const art::Art &art, int width, int rows)
 {
-    std::vector<uint8_t> image(size_t(art.height) * ROW_BYTES);
+    const size_t row_bytes = size_t(width) * LIST_CELL_BYTES;
+    std::vector<uint8_t> image(size_t(std::max(art.height, rows)) * row_bytes);
     for (size_t i = 0; i < image.size(); i += LIST_CELL_BYTES) {
         image[i] = BLANK;
         image[i + 1] = PLAIN_ATTR;
     }
-    const int shown = std::min(art.width, LIST_COLUMNS);
+    const int shown = std::min(art.width, width);
     for (int row = 0; row < art.height; ++row)
         std::copy_n(&art.cells[size_t(row) * size_t(art.width) * LIST_CELL_BYTES], size_t(shown) * LIST_CELL_BYTES,
-                    &image[size_t(row) * ROW_BYTES]);
+                    &image[size_t(row) * row_bytes]);
     return image;
+}
+
+// The rows a screen of cells `lines` high shows, as the BIOS sets them.
+int screen_rows(int lines)
+{
+    return std::min(SCREEN_LINES / lines, MAX_SCREEN_ROWS);
 }
 
 // A page that says why a file cannot be shown.
@@ -166,12 +175,21 @@ void FilePack::add_art(const std::string &bytes, const std::string &path, const 
         entry.author = art.sauce->author;
         entry.group = art.sauce->group;
     }
-    if (art.width > LIST_COLUMNS)
-        notes_.push_back(name + ": " + std::to_string(art.width) + " columns wide; columns past " +
-                         std::to_string(LIST_COLUMNS) + " are not shown");
     Page page = look_of(art, name);
-    page.image = page_image(art);
-    page.height = uint16_t(art.height);
+    int width = LIST_COLUMNS, rows = 0;
+    if (art.width > LIST_COLUMNS) {
+        // Rows as wide as the file, even for the offset register, a screen of
+        // them within the text buffer.
+        rows = screen_rows(page.font_lines ? page.font_lines : MODE_3_LINES);
+        const int most = std::min<int>(PAGE_MAX_WIDTH, int(PAGE_TEXT_BUFFER_BYTES) / (LIST_CELL_BYTES * rows));
+        width = std::min(art.width + art.width % 2, most - most % 2);
+        if (width < art.width)
+            notes_.push_back(name + ": " + std::to_string(art.width) + " columns wide; columns past " +
+                             std::to_string(width) + " are not shown");
+        page.width = uint16_t(width);
+    }
+    page.image = page_image(art, width, rows);
+    page.height = uint16_t(std::max(art.height, rows));
     images_.push_back(std::move(page));
     entries_.push_back(entry);
 }
@@ -254,6 +272,7 @@ void FilePack::finish(bool alone)
         entry.font_lines = page.font_lines;
         entry.font_characters = page.font_characters;
         entry.palette = page.palette.empty() ? nullptr : page.palette.data();
+        entry.width = page.width;
         pages_.push_back(entry);
     }
     table_.menu_image = far_ref(menu_image_.data());

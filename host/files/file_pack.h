@@ -52,6 +52,7 @@ private:
         uint8_t font_lines = 0;       // 0: mode 3's font
         uint16_t font_characters = 0;
         std::vector<uint8_t> palette; // 16 x 3 components, or none
+        uint16_t width = 0;           // cells a row; 0: 80
     };
     Page look_of(const art::Art &art, const std::string &name);
     std::vector<Page> images_;

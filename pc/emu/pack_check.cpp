@@ -1,5 +1,6 @@
 // The rules a pack keeps, so that the system, which trusts its pack, never
 // reads outside a table or an image, nor writes outside the screen's rows.
+#include <algorithm>
 #include <string>
 
 #include "machine.h"
@@ -48,6 +49,10 @@ std::string pack_fault(const pack_table &pack)
                                      page.font_lines % 2 || (!page.font && !rom) ||
                                      (page.font && page.font_characters != 256 && page.font_characters != 512)))
             return "has page " + std::to_string(i) + " with a font it cannot load";
+        const unsigned lines = page.font_lines ? page.font_lines : 16, rows = std::min(400u / lines, 50u);
+        if (page.width != 0 && (page.width <= 80 || page.width > PAGE_MAX_WIDTH || page.width % 2 ||
+                                page.height < rows || uint32_t(page.width) * 2 * rows > PAGE_TEXT_BUFFER_BYTES))
+            return "has page " + std::to_string(i) + " of a width it cannot show";
     }
     if (pack.sign_off_length > PACK_MAX_SIGN_OFF || (pack.sign_off_length && !pack.sign_off))
         return "has a sign-off longer than " + std::to_string(PACK_MAX_SIGN_OFF) + " characters";

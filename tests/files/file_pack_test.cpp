@@ -141,6 +141,35 @@ TEST(FileLook, AnEightLineFontShowsFiftyRowsAndGlidesFourLinesAStepToItsFoot)
     EXPECT_EQ(foot.row_scan, 0);
 }
 
+// A BIN of 160 columns, shorter than the screen: Right pans a column a frame
+// to its last column and no further, Left back to its first.
+TEST(FileLook, AWideFileIsPannedToItsLastColumnAndBack)
+{
+    ScratchFolder scratch;
+    const int columns = 160, rows = 10;
+    std::string cells;
+    for (int r = 0; r < rows; r++)
+        for (int c = 0; c < columns; c++) cells += std::string{char(c < 80 ? 'a' + c % 26 : 'A' + c % 26), 0x07};
+    write_file(scratch.path("wide.bin"), cells + art_fixtures::sauce(5, columns / 2));
+    std::unique_ptr<files::FilePack> pack = pack_of({scratch.path("wide.bin")});
+    ASSERT_TRUE(pack);
+    EXPECT_TRUE(pack->notes().empty()) << pack->notes().front();
+    Pc pc(with_pack(*pack));
+    const uint64_t right_at = 10, left_at = right_at + 120;
+    pc.keys.press(right_at, RIGHT).release(left_at - 10, RIGHT);
+    pc.keys.press(left_at, LEFT).release(left_at + 120, LEFT).tap(left_at + 140, ESC);
+    ASSERT_EQ(pc.run(), 0);
+    auto first_column = [&](uint64_t frame) { return pc.shot(frame).ch(0, 0); };
+    auto last_column = [&](uint64_t frame) { return pc.shot(frame).ch(79, 0); };
+    EXPECT_EQ(first_column(5), 'a');
+    EXPECT_EQ(first_column(right_at + 1), 'b');
+    EXPECT_EQ(first_column(right_at + 2), 'c');
+    EXPECT_EQ(last_column(left_at - 1), 'A' + (columns - 1) % 26);
+    EXPECT_EQ(first_column(left_at - 1), 'A' + 80 % 26);
+    EXPECT_EQ(row_text(pc.shot(left_at - 1), rows), "") << "no row below the file's";
+    EXPECT_EQ(first_column(left_at + 119), 'a');
+}
+
 TEST(FileList, OpensTheSelectedFileAndEscGoesBackThenLeavesWithNothingWritten)
 {
     ScratchFolder scratch;
