@@ -89,7 +89,7 @@ const pack_label LABELS[] = {
 
 #undef PAGE
 #define PAGE(index, image, col, row, width, height, left, right, up, down, rows_stored, colour_12, fast) \
-    {(far_ref)image, height, fast, 0, 0, 0, 0, 0, 0},
+    {(far_ref)image, height, fast, 0, 0, 0, 0, 0, 0, 0},
 const pack_page PAGES[] = {
 #include PACK_DESCRIPTION
 };

@@ -24,6 +24,17 @@ uint8_t key_held(uint8_t scan)
     return key_down[scan];
 }
 
+// One interrupt window for the whole table: a test of every key is one look,
+// as a test of one is.
+bool any_key_held(void)
+{
+    pc_interrupt_window();
+    for (uint8_t scan = 0; scan < KEY_COUNT; scan++)
+        if (key_down[scan])
+            return true;
+    return false;
+}
+
 void clear_key_down(void)
 {
     for (uint8_t i = 0; i < KEY_COUNT; i++)

@@ -17,6 +17,8 @@ const uint8_t SCAN_RIGHT = 0x4D;
 const uint8_t SCAN_END = 0x4F;
 const uint8_t SCAN_DOWN = 0x50;
 const uint8_t SCAN_PGDN = 0x51;
+const uint8_t SCAN_I = 0x17;
+const uint8_t SCAN_F1 = 0x3B;
 
 const uint8_t KEY_COUNT = 128;
 
@@ -27,6 +29,9 @@ extern volatile uint8_t key_down[KEY_COUNT];
 // The one way the main line reads key_down: a fresh read from memory at the
 // moment of the test (and, on the emulated PC, a point where a key may arrive).
 uint8_t key_held(uint8_t scan);
+
+// Whether any key is held, every entry read afresh after one interrupt window.
+bool any_key_held(void);
 
 // Sets every entry of key_down to 0. Only before the keyboard is hooked.
 void clear_key_down(void);

@@ -54,6 +54,8 @@ struct pack_page {
     const uint8_t *palette;    // the 16 colours, 3 6-bit components each; 0: the mode's
     uint16_t width;        // cells a row of the image: 0 for 80, else even, 82 to
                            // PAGE_MAX_WIDTH, panned; rows of it fill the screen
+    far_ref panel;         // 25 rows of 80 cells shown on I and F1 until any key;
+                           // 0: none. Rows of a page with one fill the screen
 };
 
 struct pack_table {

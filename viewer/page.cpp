@@ -38,7 +38,7 @@ static void close_page(void)
 
 // The page's own font, cells and colours, over the mode the menu left; a
 // palette of its own wins over the light red.
-static void set_page_look(const pack_page &page)
+void set_page_look(const pack_page &page)
 {
     if (page.font_lines != 0)
         load_font(page.font, page.font_lines, page.font_characters);
@@ -54,7 +54,7 @@ static void set_page_look(const pack_page &page)
 
 bool has_own_look(const pack_page &page)
 {
-    return page.look != 0 || page.font_lines != 0 || page.palette != 0 || page.width != 0;
+    return page.look != 0 || page.font_lines != 0 || page.palette != 0 || page.width != 0 || page.panel != 0;
 }
 
 void show_page(const pack_page &page)
@@ -62,10 +62,10 @@ void show_page(const pack_page &page)
     wait_retrace();
     set_highlight_rgb(LIGHT_RED_R, LIGHT_RED_G, LIGHT_RED_B);
     set_page_look(page);
-    if (page.height <= text_rows && page.width == 0)
+    if (page.height <= text_rows && page.width == 0 && page.panel == 0)
         show_still_page(page.image, page.height);
     else
-        scroll_page(page.image, page.height, page.fast_glides);
+        scroll_page(page);
     close_page();
 }
 

@@ -36,6 +36,7 @@ static uint16_t step_lines;
 // one it can be, from which the page's last column is on the screen.
 static uint16_t pan_column;
 static uint16_t pan_limit;
+static const pack_page *scroll_entry;
 
 static void copy_from_row(uint16_t row)
 {
@@ -153,6 +154,31 @@ static void test_pan_keys(void)
         pan_step(PAN_LEFT);
 }
 
+static bool panel_key_held(void)
+{
+    return key_held(SCAN_I) || key_held(SCAN_F1);
+}
+
+// The panel in mode 3 until a key is pressed and released, then the page as
+// it was: its look, its rows and where it stood.
+static void show_panel(void)
+{
+    while (panel_key_held()) {
+    }
+    set_text_mode();
+    set_cursor_shape(CURSOR_HIDDEN_START, CURSOR_HIDDEN_END);
+    show_menu_image(scroll_entry->panel);
+    while (!any_key_held()) {
+    }
+    while (any_key_held()) {
+    }
+    set_page_look(*scroll_entry);
+    wait_retrace();
+    set_fine_scroll(pan_unshifted, (uint16_t)(scroll_offset % row_lines));
+    copy_from_row((uint16_t)(scroll_offset / row_lines));
+    set_start_address(pan_column);
+}
+
 static void scroll_pass(void)
 {
     wait_retrace();
@@ -162,20 +188,23 @@ static void scroll_pass(void)
     }
     test_scroll_keys();
     test_pan_keys();
+    if (scroll_entry->panel && panel_key_held())
+        show_panel();
 }
 
-void scroll_page(far_ref image, uint16_t height, uint8_t fast_glides)
+void scroll_page(const pack_page &page)
 {
     clear_screen();
     wait_retrace();
-    copy_rows(image, text_rows);
-    scroll_image = image;
-    scroll_fast_glides = fast_glides;
+    copy_rows(page.image, text_rows);
+    scroll_entry = &page;
+    scroll_image = page.image;
+    scroll_fast_glides = page.fast_glides;
     row_lines = cell_lines;
     screen_lines = (uint32_t)text_rows * row_lines;
     step_lines = (uint16_t)(row_lines / 2);
     scroll_offset = 0;
-    uint32_t page_lines = (uint32_t)height * row_lines;
+    uint32_t page_lines = (uint32_t)page.height * row_lines;
     scroll_limit = page_lines > screen_lines ? (page_lines - screen_lines) / step_lines * step_lines : 0;
     pan_column = 0;
     pan_limit = (uint16_t)(row_cells - SCREEN_COLUMNS);

@@ -15,9 +15,11 @@ void open_page(void);
 void show_page(const pack_page &page);
 // Whether a page has a look of its own, which a mode set gives back.
 bool has_own_look(const pack_page &page);
-// The branch of show_page for pages longer or wider than the screen: scrolls
-// and pans until Enter or Esc is held.
-void scroll_page(far_ref image, uint16_t height, uint8_t fast_glides);
+// The branch of show_page for pages longer or wider than the screen, or with
+// a panel: scrolls, pans and shows the panel until Enter or Esc is held.
+void scroll_page(const pack_page &page);
+// The page's own font, cells and colours, over mode 3.
+void set_page_look(const pack_page &page);
 // Enter, then Esc, read afresh: either one closes a page.
 bool close_key_held(void);
 

@@ -11,6 +11,7 @@
 
 #include "common/archive/pack_archive.h"
 #include "common/art/art.h"
+#include "info_panel.h"
 #include "common/pack/description.h"
 
 namespace files {
@@ -176,11 +177,12 @@ void FilePack::add_art(const std::string &bytes, const std::string &path, const 
         entry.group = art.sauce->group;
     }
     Page page = look_of(art, name);
-    int width = LIST_COLUMNS, rows = 0;
+    // At least a screen of rows, which the panel's page needs.
+    const int rows = screen_rows(page.font_lines ? page.font_lines : MODE_3_LINES);
+    int width = LIST_COLUMNS;
     if (art.width > LIST_COLUMNS) {
         // Rows as wide as the file, even for the offset register, a screen of
         // them within the text buffer.
-        rows = screen_rows(page.font_lines ? page.font_lines : MODE_3_LINES);
         const int most = std::min<int>(PAGE_MAX_WIDTH, int(PAGE_TEXT_BUFFER_BYTES) / (LIST_CELL_BYTES * rows));
         width = std::min(art.width + art.width % 2, most - most % 2);
         if (width < art.width)
@@ -190,6 +192,7 @@ void FilePack::add_art(const std::string &bytes, const std::string &path, const 
     }
     page.image = page_image(art, width, rows);
     page.height = uint16_t(std::max(art.height, rows));
+    page.panel = info_panel(art, name, bytes.size());
     images_.push_back(std::move(page));
     entries_.push_back(entry);
 }
@@ -273,6 +276,7 @@ void FilePack::finish(bool alone)
         entry.font_characters = page.font_characters;
         entry.palette = page.palette.empty() ? nullptr : page.palette.data();
         entry.width = page.width;
+        entry.panel = page.panel.empty() ? 0 : far_ref(page.panel.data());
         pages_.push_back(entry);
     }
     table_.menu_image = far_ref(menu_image_.data());

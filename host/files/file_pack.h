@@ -53,6 +53,7 @@ private:
         uint16_t font_characters = 0;
         std::vector<uint8_t> palette; // 16 x 3 components, or none
         uint16_t width = 0;           // cells a row; 0: 80
+        std::vector<uint8_t> panel;   // its information panel, or none
     };
     Page look_of(const art::Art &art, const std::string &name);
     std::vector<Page> images_;

@@ -1,48 +1,16 @@
 #include "list_menu.h"
 
+#include "text_screen.h"
+
 namespace files {
 
 namespace {
 
-// Where each column of the list begins, and how wide it is.
-struct Column {
-    int col, width;
-};
-constexpr Column NAME{1, 24}, TITLE{26, 27}, AUTHOR{54, 12}, GROUP{67, 12}, REASON{26, 53};
+constexpr TextScreen::Column NAME{1, 24}, TITLE{26, 27}, AUTHOR{54, 12}, GROUP{67, 12}, REASON{26, 53};
 constexpr uint8_t RULE_CHARACTER = 0xC4;
 constexpr uint8_t BLANK = 0x20;
 
-class Screen {
-public:
-    explicit Screen(std::vector<uint8_t> &image) : image_(image)
-    {
-        image_.assign(size_t(PACK_MENU_ROWS_SHOWN) * LIST_COLUMNS * LIST_CELL_BYTES, 0);
-        for (size_t i = 0; i < image_.size(); i += LIST_CELL_BYTES) image_[i] = BLANK;
-    }
-
-    void put(int row, Column column, const std::string &text, uint8_t attr)
-    {
-        for (int i = 0; i < column.width; ++i)
-            cell(row, column.col + i, i < int(text.size()) ? uint8_t(text[size_t(i)]) : BLANK, attr);
-    }
-
-    void fill(int row, uint8_t character, uint8_t attr)
-    {
-        for (int col = 0; col < LIST_COLUMNS; ++col) cell(row, col, character, attr);
-    }
-
-private:
-    void cell(int row, int col, uint8_t character, uint8_t attr)
-    {
-        const size_t at = (size_t(row) * LIST_COLUMNS + size_t(col)) * LIST_CELL_BYTES;
-        image_[at] = character;
-        image_[at + 1] = attr;
-    }
-
-    std::vector<uint8_t> &image_;
-};
-
-void put_entry(Screen &screen, int row, const ListEntry &entry)
+void put_entry(TextScreen &screen, int row, const ListEntry &entry)
 {
     screen.fill(row, BLANK, LIST_ATTR_UNSELECTED);
     screen.put(row, NAME, entry.name, LIST_ATTR_UNSELECTED);
@@ -72,7 +40,7 @@ pack_label label_of(int i, int count)
 ListMenu make_list_menu(const std::vector<ListEntry> &entries, const std::string &foot)
 {
     ListMenu menu;
-    Screen screen(menu.image);
+    TextScreen screen(menu.image);
     screen.put(0, NAME, "file", LIST_ATTR_HEADING);
     screen.put(0, TITLE, "title", LIST_ATTR_HEADING);
     screen.put(0, AUTHOR, "author", LIST_ATTR_HEADING);
@@ -83,7 +51,7 @@ ListMenu make_list_menu(const std::vector<ListEntry> &entries, const std::string
         put_entry(screen, LIST_FIRST_ROW + i, entries[size_t(i)]);
         menu.labels.push_back(label_of(i, count));
     }
-    screen.put(LIST_FOOT_ROW, Column{1, LIST_COLUMNS - 2}, foot, LIST_ATTR_FOOT);
+    screen.put(LIST_FOOT_ROW, TextScreen::Column{1, LIST_COLUMNS - 2}, foot, LIST_ATTR_FOOT);
     return menu;
 }
 

@@ -51,8 +51,10 @@ std::string pack_fault(const pack_table &pack)
             return "has page " + std::to_string(i) + " with a font it cannot load";
         const unsigned lines = page.font_lines ? page.font_lines : 16, rows = std::min(400u / lines, 50u);
         if (page.width != 0 && (page.width <= 80 || page.width > PAGE_MAX_WIDTH || page.width % 2 ||
-                                page.height < rows || uint32_t(page.width) * 2 * rows > PAGE_TEXT_BUFFER_BYTES))
+                                uint32_t(page.width) * 2 * rows > PAGE_TEXT_BUFFER_BYTES))
             return "has page " + std::to_string(i) + " of a width it cannot show";
+        if ((page.width != 0 || page.panel) && page.height < rows)
+            return "has page " + std::to_string(i) + " of fewer rows than the screen";
     }
     if (pack.sign_off_length > PACK_MAX_SIGN_OFF || (pack.sign_off_length && !pack.sign_off))
         return "has a sign-off longer than " + std::to_string(PACK_MAX_SIGN_OFF) + " characters";

@@ -15,7 +15,7 @@ struct GoodPack {
     uint8_t menu[25 * 160] = {};
     uint8_t page[30 * 160] = {};
     pack_label labels[2] = {{10, 3, 8, 0, 0, 1, 0, 1}, {10, 5, 8, 1, 1, 0, 1, 0}};
-    pack_page pages[2] = {{far_ref(page), 30, 0, 0, 0, 0, 0, nullptr, 0}, {far_ref(page), 1, 0, 0, 0, 0, 0, nullptr, 0}};
+    pack_page pages[2] = {{far_ref(page), 30, 0, 0, 0, 0, 0, nullptr, 0, 0}, {far_ref(page), 1, 0, 0, 0, 0, 0, nullptr, 0, 0}};
     pack_table table = {far_ref(menu), 25, 0x0C, 0x03, 2, labels, 0, 1, 2, pages, "bye\n", 4, 0};
 };
 

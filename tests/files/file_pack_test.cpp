@@ -170,6 +170,36 @@ TEST(FileLook, AWideFileIsPannedToItsLastColumnAndBack)
     EXPECT_EQ(first_column(left_at + 119), 'a');
 }
 
+// I shows the panel until any key, F1 too; the page comes back in its own
+// look (here 50 rows of 8-line cells) where it stood.
+TEST(FilePanel, IAndF1ShowTheFilesPanelUntilAnyKeyThenThePageAsItStood)
+{
+    ScratchFolder scratch;
+    std::string file = signed_ansi(numbered_rows(120), "Dawn", "someone", "tundra");
+    file.replace(file.size() - 128 + 106, 9, "IBM VGA50");
+    write_file(scratch.path("tall.ans"), file);
+    std::unique_ptr<files::FilePack> pack = pack_of({scratch.path("tall.ans")});
+    ASSERT_TRUE(pack);
+    Pc pc(with_pack(*pack));
+    constexpr uint8_t I = 0x17, F1 = 0x3B, SPACE = 0x39;
+    pc.keys.press(10, DOWN).release(14, DOWN).tap(20, I).tap(40, SPACE).tap(60, F1).tap(80, ESC).tap(100, ESC);
+    ASSERT_EQ(pc.run(), 0);
+    const Shot &panel = pc.shot(30);
+    EXPECT_EQ(row_text(panel, 0), " tall.ans");
+    EXPECT_EQ(row_text(panel, 2), " format    ANS, 80 x 120 cells, " + std::to_string(file.size()) + " bytes");
+    EXPECT_EQ(row_text(panel, 5), " title     Dawn");
+    EXPECT_EQ(row_text(panel, 6), " author    someone");
+    EXPECT_EQ(row_text(panel, 7), " group     tundra");
+    EXPECT_EQ(row_text(panel, 8), " date      1997-03-01");
+    EXPECT_TRUE(row_starts(panel, 4, " font      IBM VGA50 (8 lines"));
+    EXPECT_TRUE(row_starts(panel, 21, " Up Down"));
+    const Shot &back = pc.shot(50);
+    EXPECT_EQ(row_text(back, 0), "row 2");
+    EXPECT_EQ(row_text(back, 25), "row 27");
+    EXPECT_EQ(row_text(pc.shot(70), 0), " tall.ans");
+    EXPECT_EQ(row_text(pc.shot(90), 0), "row 2");
+}
+
 TEST(FileList, OpensTheSelectedFileAndEscGoesBackThenLeavesWithNothingWritten)
 {
     ScratchFolder scratch;

@@ -137,7 +137,7 @@ struct RunTimePack {
             std::snprintf(text, sizeof text, "row %05d", r);
             for (int i = 0; text[i]; i++) page[r * ROW_BYTES + i * 2] = uint8_t(text[i]), page[r * ROW_BYTES + i * 2 + 1] = 0x07;
         }
-        page_entry = {far_ref(page.data()), uint16_t(rows), fast_glides, 0, 0, 0, 0, nullptr, 0};
+        page_entry = {far_ref(page.data()), uint16_t(rows), fast_glides, 0, 0, 0, 0, nullptr, 0, 0};
         table = {far_ref(menu.data()), SCREEN_ROWS, 0x0C, 0x03, 1, &label, 0, 0, 1, &page_entry, "bye\n", 4, 0};
     }
 };
