@@ -20,14 +20,17 @@ from test_pictures import (HOLD_FRAMES, KEY_FRAMES, KEYS, MENU_FRAMES, SETTLE_FR
                            wait_for)
 
 SIGN_OFF = b"a pack of three\r\n"
-SIGN_OFF_CHARACTERS = 16
 SCREEN_ROWS = 25
 FRAMES_PER_ROW = 2
 LONG_ROWS, LONGER_ROWS = 300, 420
 
-# Runs the program with standard output in OUT.TXT and its errorlevel in LEVEL.TXT.
-RUN_BAT = """@echo off
-SMALL.EXE > OUT.TXT
+
+
+def level_bat(program, level):
+    """Runs the program with standard output in OUT.TXT and whether its
+    errorlevel was `level` in LEVEL.TXT."""
+    return """@echo off
+{program} > OUT.TXT
 if errorlevel {above} goto other
 if errorlevel {level} goto right
 :other
@@ -37,11 +40,12 @@ goto end
 echo {level} > LEVEL.TXT
 :end
 exit
-""".format(level=SIGN_OFF_CHARACTERS, above=SIGN_OFF_CHARACTERS + 1)
+""".format(program=program, level=level, above=level + 1)
 
 
-def tour():
-    """The script and its states: (name, kind, frames, DOSBox keys)."""
+def tour(route=((1, LONG_ROWS), (2, LONGER_ROWS))):
+    """The script and its states: (name, kind, frames, DOSBox keys), from the
+    first label Down to each label of the route and its page of so many rows."""
     lines, states, keys, frame = [], [], [], START_FRAME
 
     def press(key):
@@ -54,7 +58,7 @@ def tour():
         states.append((name, kind, frames, list(keys)))
         keys.clear()
 
-    for label, rows in ((1, LONG_ROWS), (2, LONGER_ROWS)):
+    for label, rows in route:
         press("Down")
         state(f"menu with label {label} lit", "menu", range(frame, frame + MENU_FRAMES))
         frame += MENU_FRAMES
@@ -69,8 +73,8 @@ def tour():
     return lines + [f"{frame} end"], states
 
 
-def expected_states(runner, work):
-    script, states = tour()
+def expected_states(runner, work, route=tour):
+    script, states = route()
     directory = os.path.join(work, "tour")
     os.makedirs(directory)
     _, traced = headless.run(runner, script, [], directory)
@@ -82,12 +86,12 @@ def expected_states(runner, work):
             for (name, kind, _, keys), f in zip(states, chosen)]
 
 
-def main():
-    exe, runner, work = sys.argv[1:4]
-    shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
-    states = expected_states(runner, work)
-    with Session({"SMALL.EXE": exe}, ["RUN.BAT"], {"RUN.BAT": RUN_BAT}) as s:
+def run_tour(name, exe, states, sign_off, work):
+    """Runs the program NAME under DOSBox through the states, then Esc on the
+    page and the menu: the sign-off on standard output, its characters the
+    errorlevel."""
+    characters = len(sign_off.replace(b"\r\n", b"\n"))
+    with Session({name: exe}, ["RUN.BAT"], {"RUN.BAT": level_bat(name, characters)}) as s:
         wait_until_running(s)
         for name, keys, expected in states:
             s.press(*keys, gap=0.4)
@@ -95,11 +99,18 @@ def main():
             print(f"{name}: equal")
         s.press("Escape", "Escape", gap=0.4)  # the page, then the menu
         level, out = s.wait_for_file("LEVEL.TXT"), s.wait_for_file("OUT.TXT")
-    if out != SIGN_OFF:
+    if out != sign_off:
         raise Failed(f"standard output held {out!r}, not the pack's sign-off")
-    if level.split() != [str(SIGN_OFF_CHARACTERS).encode()]:
-        raise Failed(f"the errorlevel was {level.strip()!r}, not {SIGN_OFF_CHARACTERS}")
-    print(f"Esc on the menu: the sign-off, errorlevel {SIGN_OFF_CHARACTERS}")
+    if level.split() != [str(characters).encode()]:
+        raise Failed(f"the errorlevel was {level.strip()!r}, not {characters}")
+    print(f"Esc on the menu: the sign-off, errorlevel {characters}")
+
+
+def main():
+    exe, runner, work = sys.argv[1:4]
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    run_tour("SMALL.EXE", exe, expected_states(runner, work), SIGN_OFF, work)
 
 
 if __name__ == "__main__":

@@ -19,7 +19,7 @@ for program in dusk dusk-headless screen-tool content-compiler dusk-pack; do
 done
 files=(share/applications/dusk.desktop share/mime/packages/dusk-art.xml share/man/man1/dusk.1 share/man/man1/dusk-pack.1)
 for size in "${ICON_SIZES[@]}"; do files+=("share/icons/hicolor/${size}x$size/apps/dusk.png"); done
-((has_dos)) && files+=(share/dusk/DUSKVIEW.EXE)
+((has_dos)) && files+=(share/dusk/DUSKVIEW.EXE share/dusk/PACKVIEW.EXE)
 for file in "${files[@]}"; do
     [[ -s $prefix/$file ]] || fail "$file is not installed"
 done

@@ -23,6 +23,11 @@ void put16(std::vector<uint8_t> &out, size_t at, uint32_t value)
     out[at + 1] = (uint8_t)(value >> 8);
 }
 
+uint32_t get16(const std::vector<uint8_t> &in, size_t at)
+{
+    return in[at] | uint32_t(in[at + 1]) << 8;
+}
+
 uint32_t paragraphs(uint32_t bytes) { return (bytes + PARAGRAPH - 1) / PARAGRAPH; }
 
 }  // namespace
@@ -56,4 +61,25 @@ std::vector<uint8_t> write_exe(const LoadModule &module)
     }
     out.insert(out.end(), module.image.begin(), module.image.end());
     return out;
+}
+
+LoadModule read_exe(const std::vector<uint8_t> &exe)
+{
+    if (exe.size() < FIXED_HEADER || exe[0] != 'M' || exe[1] != 'Z')
+        throw std::runtime_error("not an MS-DOS EXE");
+    const uint32_t pages = get16(exe, PAGES), last = get16(exe, LAST_PAGE_BYTES);
+    const uint32_t file_size = pages == 0 ? 0 : (last ? (pages - 1) * PAGE + last : pages * PAGE);
+    const uint32_t header_bytes = get16(exe, HEADER_PARAGRAPHS) * PARAGRAPH;
+    const uint32_t relocations = get16(exe, RELOCATIONS), table = get16(exe, RELOCATION_TABLE);
+    if (file_size > exe.size() || header_bytes > file_size || table + 4 * relocations > header_bytes ||
+        get16(exe, INITIAL_CS) != 0 || get16(exe, INITIAL_SS) != 0)
+        throw std::runtime_error("an EXE header that this project's programs do not have");
+    LoadModule module;
+    module.image.assign(exe.begin() + header_bytes, exe.begin() + file_size);
+    module.memory_size = (uint32_t)module.image.size() + get16(exe, MIN_ALLOC) * PARAGRAPH;
+    for (uint32_t i = 0; i < relocations; i++)
+        module.fixups.push_back(get16(exe, table + 4 * i + 2) * PARAGRAPH + get16(exe, table + 4 * i));
+    module.entry = (uint16_t)get16(exe, INITIAL_IP);
+    module.stack_top = (uint16_t)get16(exe, INITIAL_SP);
+    return module;
 }

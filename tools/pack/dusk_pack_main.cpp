@@ -1,20 +1,33 @@
-// dusk-pack: a pack folder (art files and a description) checked, and its
-// links worked out.
+// dusk-pack: a pack folder (art files and a description) checked, its links
+// worked out, and built into its DOS program.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/output/output_file.h"
 #include "common/pack/pack_folder.h"
 #include "common/start/standard_descriptors.h"
+#include "dos_program.h"
 
 namespace {
 
 constexpr int STATUS_OK = 0, STATUS_FAULTS = 1, STATUS_USAGE = 2;
 
+// The viewer a pack is appended to: installed beside the program's own
+// folder (bin/../share/dusk), else where the build made it.
+constexpr const char *INSTALLED_VIEWER = "../share/dusk/PACKVIEW.EXE";
+constexpr size_t MAX_VIEWER_BYTES = 64 << 10;
+
 const char *const HELP =
     "Usage: dusk-pack check DIR\n"
     "       dusk-pack links DIR\n"
+    "       dusk-pack build DIR OUT [--viewer PACKVIEW.EXE]\n"
     "\n"
     "A pack folder holds art files (ANS, BIN, XB, ADF, IDF, PCB, TND or text) and a\n"
     "description, pack.txt, of lines like these:\n"
@@ -36,7 +49,13 @@ const char *const HELP =
     "\n"
     "  check DIR   every fault of the folder, as FILE:LINE:COLUMN or the art's row\n"
     "              and column; status 1 when there is one\n"
-    "  links DIR   the links of every label, as lines to paste into pack.txt\n";
+    "  links DIR   the links of every label, as lines to paste into pack.txt\n"
+    "  build DIR OUT\n"
+    "              OUT/NAME.EXE, the pack's MS-DOS program (NAME: the first eight\n"
+    "              letters and digits of its name), made from the viewer installed\n"
+    "              with dusk (or --viewer's) and the pack's data, without a compiler;\n"
+    "              DOS loads at most 512 KB of it: the size is said, and a larger\n"
+    "              pack refused\n";
 
 int usage()
 {
@@ -78,6 +97,65 @@ int links(const std::string &folder)
     return STATUS_OK;
 }
 
+std::string viewer_path()
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n > 0) {
+        const std::filesystem::path installed = std::filesystem::path(std::string(self, size_t(n))).parent_path() / INSTALLED_VIEWER;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(installed, error)) return installed.string();
+    }
+    return DUSK_BUILT_VIEWER;
+}
+
+bool read_viewer(const std::string &path, std::vector<uint8_t> &bytes)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) > MAX_VIEWER_BYTES) {
+        std::fprintf(stderr, "dusk-pack: %s: not the viewer (a file of at most %zu bytes)\n", path.c_str(),
+                     MAX_VIEWER_BYTES);
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    return true;
+}
+
+bool write_file(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    common::OutputFile out;
+    if (out.open(path) && out.write(bytes.data(), bytes.size()) && out.finish() && out.commit()) return true;
+    std::fprintf(stderr, "dusk-pack: %s: %s\n", path.c_str(), out.error().c_str());
+    return false;
+}
+
+int build(const std::string &folder, const std::string &out, const std::string &viewer)
+{
+    std::vector<pack::Fault> faults;
+    const pack::FolderPack read = pack::read_pack_folder(folder, faults);
+    if (!report(faults)) return STATUS_FAULTS;
+    std::vector<uint8_t> viewer_bytes;
+    if (!read_viewer(viewer, viewer_bytes)) return STATUS_FAULTS;
+    pack::DosProgram program;
+    std::string error;
+    if (!pack::make_dos_program(read, viewer_bytes, program, error)) {
+        std::fprintf(stderr, "dusk-pack: %s\n", error.c_str());
+        return STATUS_FAULTS;
+    }
+    std::error_code made;
+    std::filesystem::create_directories(out, made);
+    if (made) {
+        std::fprintf(stderr, "dusk-pack: %s: %s\n", out.c_str(), made.message().c_str());
+        return STATUS_FAULTS;
+    }
+    const std::string exe = out + "/" + pack::dos_name(read.description.name) + ".EXE";
+    if (!write_file(exe, program.exe)) return STATUS_FAULTS;
+    std::printf("%s: a load image of %zu bytes (DOS takes at most %zu)\n", exe.c_str(), program.load_image_bytes,
+                pack::DOS_LOAD_IMAGE_MAX);
+    return STATUS_OK;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -86,6 +164,11 @@ int main(int argc, char **argv)
     if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
         std::fputs(HELP, stdout);
         return STATUS_OK;
+    }
+    if (argc >= 4 && !std::strcmp(argv[1], "build")) {
+        if (argc == 4) return build(argv[2], argv[3], viewer_path());
+        if (argc == 6 && !std::strcmp(argv[4], "--viewer")) return build(argv[2], argv[3], argv[5]);
+        return usage();
     }
     if (argc != 3) return usage();
     const std::string command = argv[1];
