@@ -5,11 +5,14 @@
 #include <fstream>
 #include <iterator>
 
+#include "pc/pack.h"
+
 namespace pack {
 
 namespace {
 
 constexpr uint8_t BLANKS[] = {0x00, 0x20, 0xFF};
+constexpr int EIGHT_DOT_CELLS = 8;
 // The table's bytes a label and a page hold in the DOS program, and its head.
 constexpr size_t LABEL_BYTES = 8, PAGE_BYTES = 8, TABLE_HEAD_BYTES = 24;
 
@@ -255,6 +258,11 @@ FolderPack FolderReader::read()
 FolderPack read_pack_folder(const std::string &folder, std::vector<Fault> &faults)
 {
     return FolderReader(folder, faults).read();
+}
+
+uint8_t page_look(const art::Art &art)
+{
+    return uint8_t((art.flags.letter_spacing == EIGHT_DOT_CELLS ? PAGE_EIGHT_DOTS : 0) | (art.flags.ice ? PAGE_ICE : 0));
 }
 
 bool has_errors(const std::vector<Fault> &faults)

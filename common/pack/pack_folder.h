@@ -39,6 +39,10 @@ struct FolderPack {
 // `faults`, the description's by line and column, the menu's by row and column.
 FolderPack read_pack_folder(const std::string &folder, std::vector<Fault> &faults);
 
+// A page's look as the pack table holds it (pc/pack.h's PAGE_ bits): 8-dot
+// cells, iCE colours. Its palette goes with it; its font does not yet.
+uint8_t page_look(const art::Art &art);
+
 // Whether any of `faults` stops the pack from being built.
 bool has_errors(const std::vector<Fault> &faults);
 

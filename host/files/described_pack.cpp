@@ -1,5 +1,6 @@
 // A pack folder run as its description says: the menu, the labels' runs and
-// links, the pages and the sign-off, from pack::read_pack_folder.
+// links, the pages (in their cells, iCE colours and palette) and the
+// sign-off, from pack::read_pack_folder.
 #include "common/pack/pack_folder.h"
 #include "file_pack.h"
 
@@ -20,6 +21,9 @@ bool FilePack::add_described(const std::string &folder, std::string &error)
         Page image;
         image.image = std::move(page.art.cells);
         image.height = uint16_t(page.art.height);
+        image.look = pack::page_look(page.art);
+        if (page.art.palette.present)
+            image.palette.assign(&page.art.palette.rgb[0][0], &page.art.palette.rgb[0][0] + sizeof page.art.palette.rgb);
         images_.push_back(std::move(image));
     }
     for (size_t i = 0; i < images_.size(); ++i) {
@@ -27,6 +31,8 @@ bool FilePack::add_described(const std::string &folder, std::string &error)
         page.image = far_ref(images_[i].image.data());
         page.height = images_[i].height;
         page.fast_glides = uint8_t(read.pages[i].fast_glides);
+        page.look = images_[i].look;
+        page.palette = images_[i].palette.empty() ? nullptr : images_[i].palette.data();
         pages_.push_back(page);
     }
     for (size_t i = 0; i < read.runs.size(); ++i) {

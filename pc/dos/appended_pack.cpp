@@ -22,6 +22,11 @@ static constexpr field_place FIELDS[] = {
     {offsetof(pack_table, page_alone), PACK_TABLE_PAGE_ALONE}, {sizeof(pack_label), PACK_LABEL_BYTES},
     {sizeof(pack_page), PACK_PAGE_BYTES}, {offsetof(pack_page, image), PACK_PAGE_IMAGE},
     {offsetof(pack_page, height), PACK_PAGE_HEIGHT}, {offsetof(pack_page, fast_glides), PACK_PAGE_FAST_GLIDES},
+    {offsetof(pack_page, look), PACK_PAGE_LOOK}, {offsetof(pack_page, font), PACK_PAGE_FONT},
+    {offsetof(pack_page, font_lines), PACK_PAGE_FONT_LINES},
+    {offsetof(pack_page, font_characters), PACK_PAGE_FONT_CHARACTERS},
+    {offsetof(pack_page, palette), PACK_PAGE_PALETTE}, {offsetof(pack_page, width), PACK_PAGE_WIDTH},
+    {offsetof(pack_page, panel), PACK_PAGE_PANEL},
 };
 
 static constexpr bool laid_out_as_written()

@@ -30,9 +30,18 @@
 
 #define PACK_LABEL_BYTES 8  // col, row, width, page, left, right, up, down
 
-#define PACK_PAGE_BYTES 8
+#define PACK_PAGE_BYTES 28
 #define PACK_PAGE_IMAGE 0
 #define PACK_PAGE_HEIGHT 4
 #define PACK_PAGE_FAST_GLIDES 6
+#define PACK_PAGE_LOOK 7
+#define PACK_PAGE_FONT 8
+#define PACK_PAGE_FONT_LINES 12
+#define PACK_PAGE_FONT_CHARACTERS 14
+#define PACK_PAGE_PALETTE 16
+#define PACK_PAGE_WIDTH 20
+#define PACK_PAGE_PANEL 24
+
+#define PACK_PALETTE_BYTES 48  // 16 colours of 3 components
 
 #endif

@@ -2,7 +2,7 @@
 """A pack folder built by dusk-pack into its DOS program, with no compiler,
 under DOSBox: the example pack draws pixel for pixel what dusk-headless --pack
 draws from the folder; Down lights the label its links give, Enter opens its
-300-row page, End glides to its foot; Esc and Esc leave with its sign-off, its
+300-row page in its file's iCE colours, End glides to its foot; Esc and Esc leave with its sign-off, its
 character count the errorlevel.
 
 Usage: test_folder_pack.py make-example-pack dusk-pack dusk-headless WORK_DIR"""

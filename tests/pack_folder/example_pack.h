@@ -1,6 +1,6 @@
 // The example pack of the docs' walk-through, written into a folder: a menu
 // (ANS) with three labels, a short page (ANS), a page of 300 rows (BIN with
-// SAUCE) and a plain text page, and its description.
+// SAUCE: iCE colours) and a plain text page, and its description.
 #ifndef TESTS_PACK_FOLDER_EXAMPLE_PACK_H
 #define TESTS_PACK_FOLDER_EXAMPLE_PACK_H
 
@@ -17,6 +17,9 @@ constexpr const char *SIGN_OFF = "the example pack\r\n";
 constexpr int SIGN_OFF_CHARACTERS = 17;  // "the example pack\n"
 constexpr int COLUMNS = 80;
 constexpr uint8_t BIN_DATA_TYPE = 5, PLAIN = 0x07;
+// The long page's look: iCE colours (SAUCE's flag), a bright
+// background that would blink without iCE.
+constexpr uint8_t SAUCE_ICE = 0x01, BRIGHT_ON_BRIGHT = 0xE1;
 // The labels' rows and column on the menu, from 0.
 constexpr int LABEL_ROWS[3] = {8, 12, 16};
 constexpr int LABEL_COL = 34;
@@ -47,9 +50,10 @@ inline std::string long_bin()
         std::snprintf(text, sizeof text, "long page row %03d", row);
         std::string line(text);
         line.resize(COLUMNS, ' ');
-        for (char c : line) cells += c, cells += char(PLAIN);
+        for (size_t col = 0; col < line.size(); ++col)
+            cells += line[col], cells += char(col >= 20 && col < 30 ? BRIGHT_ON_BRIGHT : PLAIN);
     }
-    return cells + art_fixtures::sauce(BIN_DATA_TYPE, COLUMNS / 2);
+    return cells + art_fixtures::sauce(BIN_DATA_TYPE, COLUMNS / 2, 0, 0, SAUCE_ICE);
 }
 
 inline void write(const std::string &folder)

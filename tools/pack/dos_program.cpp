@@ -64,7 +64,8 @@ bool make_dos_program(const FolderPack &pack, const std::vector<uint8_t> &viewer
     const size_t table = module.image.size();
     const size_t labels = table + PACK_TABLE_BYTES;
     const size_t pages = labels + PACK_LABEL_BYTES * pack.runs.size();
-    const size_t sign_off = pages + PACK_PAGE_BYTES * pack.pages.size();
+    const size_t palettes = pages + PACK_PAGE_BYTES * pack.pages.size();
+    const size_t sign_off = palettes + PACK_PALETTE_BYTES * pack.pages.size();
     const std::string &text = pack.description.sign_off;
     const size_t table_end = sign_off + text.size();
     if (table_end > SEGMENT_BYTES)
@@ -99,6 +100,13 @@ bool make_dos_program(const FolderPack &pack, const std::vector<uint8_t> &viewer
         const size_t entry = pages + PACK_PAGE_BYTES * i;
         put16(module.image, entry + PACK_PAGE_HEIGHT, uint32_t(pack.pages[i].art.height));
         put8(module.image, entry + PACK_PAGE_FAST_GLIDES, pack.pages[i].fast_glides);
+        put8(module.image, entry + PACK_PAGE_LOOK, page_look(pack.pages[i].art));
+        const art::Palette &palette = pack.pages[i].art.palette;
+        if (palette.present) {
+            const size_t at = palettes + PACK_PALETTE_BYTES * i;
+            std::memcpy(&module.image[at], &palette.rgb[0][0], PACK_PALETTE_BYTES);
+            put32(module.image, entry + PACK_PAGE_PALETTE, uint32_t(at));
+        }
         put_far_reference(module, entry + PACK_PAGE_IMAGE, append_image(module, pack.pages[i].art.cells));
     }
     module.memory_size = uint32_t(module.image.size());
