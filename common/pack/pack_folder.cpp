@@ -83,6 +83,7 @@ bool FolderReader::read_art(const std::string &file, Place named_at, art::Art &a
         return false;
     }
     art = art::read_art(bytes, file);
+    pack_.files.push_back({file, bytes});
     for (const art::Fault &f : art.faults) {
         Fault fault{file, Fault::Kind::file, 0, 0, art::describe(f)};
         fault.warning = true;

@@ -25,6 +25,12 @@ struct Page {
     bool fast_glides = false;
 };
 
+// A file of the folder as it was read: its art goes into a scene ZIP as it is.
+struct ArtFile {
+    std::string name;
+    std::string bytes;
+};
+
 struct FolderPack {
     Description description;
     art::Art menu;              // at least 25 rows of 80 columns
@@ -32,6 +38,7 @@ struct FolderPack {
     std::vector<Links> links;   // by label: given, or worked out
     std::vector<int> page_of;   // by label: its page in `pages`
     std::vector<Page> pages;    // one a file, in the order the labels first name them
+    std::vector<ArtFile> files;  // the menu's and each page's, once each
     size_t dos_data_bytes = 0;  // the images, the table and the sign-off as the DOS program holds them
 };
 

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""dusk-pack check and links, and dusk-headless --pack, on the example pack.
-Usage: test_pack_commands.py MAKE_EXAMPLE DUSK_PACK DUSK_HEADLESS"""
+"""dusk-pack check and links, and dusk-headless --pack, on the example pack;
+given the viewer, dusk-pack build: the program and the scene's ZIP.
+Usage: test_pack_commands.py MAKE_EXAMPLE DUSK_PACK DUSK_HEADLESS [PACKVIEW.EXE]"""
 import os
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 make_example, dusk_pack, headless = sys.argv[1:4]
+viewer = sys.argv[4] if len(sys.argv) > 4 else None
 SIGN_OFF = b"the example pack\r\n"
 # Down, Enter, End, Esc, Esc: the second label's page to its foot, and out.
 KEYS = "".join(f"{frame} press {key}\n{frame + 2} release {key}\n"
@@ -46,6 +49,27 @@ with tempfile.TemporaryDirectory() as scratch:
         ran = run(headless, script, *args)
         if ran.returncode != len(SIGN_OFF) - 1 or ran.stdout != SIGN_OFF:
             fail(f"dusk-headless {' '.join(args)}", ran)
+
+    if viewer:
+        out = os.path.join(scratch, "out")
+        built = run(dusk_pack, "build", folder, out, "--viewer", viewer)
+        if built.returncode != 0 or b"EXAMPLEP.EXE: a load image of" not in built.stdout:
+            fail("build of the example", built)
+        with zipfile.ZipFile(os.path.join(out, "EXAMPLEP.ZIP")) as z:
+            names = z.namelist()
+            if names != ["EXAMPLEP.EXE", "FILE_ID.DIZ", "menu.ans", "short.ans", "long.bin", "last.txt"]:
+                fail(f"the ZIP holds {names}")
+            with open(os.path.join(out, "EXAMPLEP.EXE"), "rb") as exe:
+                if z.read("EXAMPLEP.EXE") != exe.read():
+                    fail("the ZIP's program is not the one built")
+            with open(os.path.join(folder, "long.bin"), "rb") as art:
+                if z.read("long.bin") != art.read():
+                    fail("the ZIP's art is not the folder's, SAUCE and all")
+            diz = z.read("FILE_ID.DIZ").decode().split("\r\n")
+            if diz[0] != "Example Pack" or any(len(line) > 45 for line in diz) or len(diz) > 11:
+                fail(f"FILE_ID.DIZ: {diz}")
+        if run(dusk_pack, "build", folder, out, "--viewer", os.path.join(folder, "menu.ans")).returncode == 0:
+            fail("a build on a viewer that is not one")
 
     with open(os.path.join(folder, "pack.txt"), "a") as description:
         description.write("home 9\n")

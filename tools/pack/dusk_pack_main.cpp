@@ -14,6 +14,7 @@
 #include "common/pack/pack_folder.h"
 #include "common/start/standard_descriptors.h"
 #include "dos_program.h"
+#include "scene_zip.h"
 
 namespace {
 
@@ -55,7 +56,8 @@ const char *const HELP =
     "              letters and digits of its name), made from the viewer installed\n"
     "              with dusk (or --viewer's) and the pack's data, without a compiler;\n"
     "              DOS loads at most 512 KB of it: the size is said, and a larger\n"
-    "              pack refused\n";
+    "              pack refused; and OUT/NAME.ZIP, the pack as the scene ships one:\n"
+    "              the program, the art files as they are and a FILE_ID.DIZ\n";
 
 int usage()
 {
@@ -149,10 +151,22 @@ int build(const std::string &folder, const std::string &out, const std::string &
         std::fprintf(stderr, "dusk-pack: %s: %s\n", out.c_str(), made.message().c_str());
         return STATUS_FAULTS;
     }
-    const std::string exe = out + "/" + pack::dos_name(read.description.name) + ".EXE";
+    const std::string name = pack::dos_name(read.description.name);
+    const std::string exe = out + "/" + name + ".EXE";
     if (!write_file(exe, program.exe)) return STATUS_FAULTS;
     std::printf("%s: a load image of %zu bytes (DOS takes at most %zu)\n", exe.c_str(), program.load_image_bytes,
                 pack::DOS_LOAD_IMAGE_MAX);
+    const std::string diz = pack::file_id_diz(read, name + ".EXE");
+    std::vector<pack::ZipEntry> entries = {{name + ".EXE", program.exe}, {"FILE_ID.DIZ", {diz.begin(), diz.end()}}};
+    for (const pack::ArtFile &file : read.files) entries.push_back({file.name, {file.bytes.begin(), file.bytes.end()}});
+    std::vector<uint8_t> zip;
+    if (!pack::write_zip(entries, zip, error)) {
+        std::fprintf(stderr, "dusk-pack: %s.ZIP: %s\n", name.c_str(), error.c_str());
+        return STATUS_FAULTS;
+    }
+    const std::string zip_path = out + "/" + name + ".ZIP";
+    if (!write_file(zip_path, zip)) return STATUS_FAULTS;
+    std::printf("%s: %zu files\n", zip_path.c_str(), entries.size());
     return STATUS_OK;
 }
 
