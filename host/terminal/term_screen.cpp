@@ -1,5 +1,7 @@
 #include "term_screen.h"
 
+#include <cstring>
+
 #include "common/text/cp437.h"
 #include "pc/emu/look.h"
 
@@ -31,6 +33,14 @@ void move_to(std::string &out, int row, int col) {
 }
 
 }  // namespace
+
+bool shows_own_font(const emu::Frame &frame, const emu::Font &rom) {
+    if (frame.max_scan_line != emu::GLYPH_LINES - 1) return true;
+    for (const auto &map : frame.glyphs)
+        for (int c = 0; c < emu::GLYPHS; ++c)
+            if (std::memcmp(map[c], rom.glyph[c], emu::GLYPH_LINES) != 0) return true;
+    return false;
+}
 
 void frame_to_screen(const emu::Frame &frame, Screen &out) {
     if (!emu::shows_text(frame)) {

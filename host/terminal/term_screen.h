@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/text/sgr_colour.h"
+#include "pc/emu/font.h"
 #include "pc/emu/machine.h"
 
 namespace host {
@@ -32,6 +33,11 @@ struct Screen {
 // monitor's bottom strip shows there. Blank (black) while the display is off
 // or in a graphics mode.
 void frame_to_screen(const emu::Frame &frame, Screen &out);
+
+// Whether the frame's characters are drawn in another font than the VGA's own
+// 8x16 (`rom`), which a terminal cannot show: cells of another height, or other
+// glyphs in either character map.
+bool shows_own_font(const emu::Frame &frame, const emu::Font &rom);
 
 // Draws screens on a terminal, sending only the cells that changed.
 class Painter {

@@ -25,6 +25,9 @@ namespace {
 constexpr uint64_t ESC_WAIT = emu::DOT_CLOCK_HZ / 40;
 constexpr char SYNC_BEGIN[] = "\x1b[?2026h", SYNC_END[] = "\x1b[?2026l";
 constexpr char CLEAR[] = "\x1b[0m\x1b[2J";
+// A file's own font, which only a picture can show: said for five seconds.
+constexpr char FONT_NOTICE[] = "this file's font cannot be shown in a terminal: its characters are the VGA's";
+constexpr uint64_t FONT_NOTICE_FRAMES = 350;
 
 std::string too_small_message(int columns, int rows) {
     const std::string lines[] = {
@@ -53,6 +56,7 @@ public:
         frame_to_screen(frame, screen_);
         have_screen_ = true;
         if (notice_ends_ && frame.number >= notice_ends_) clear_notice();
+        tell_font(frame);
         draw();
     }
 
@@ -118,6 +122,16 @@ private:
         return "\x1b[0m\x1b[" + std::to_string(notice_row() + 1) + ";" + std::to_string(column + 1) + "H\x1b[2K";
     }
 
+    // Said once under the picture: a file's font the terminal cannot show.
+    void tell_font(const emu::Frame &frame) {
+        const emu::Font *rom = emu::vga_font();
+        if (font_told_ || !rom || !shows_own_font(frame, *rom)) return;
+        font_told_ = true;
+        notice_ = FONT_NOTICE;
+        notice_ends_ = frame.number + FONT_NOTICE_FRAMES;
+        show_notice();
+    }
+
     void show_notice() {
         if (!fits_ || notice_.empty()) return;
         tty_.write(notice_line(left_) + notice_.substr(0, SCREEN_COLUMNS));
@@ -163,6 +177,7 @@ private:
     int top_ = 0, left_ = 0, rows_ = SCREEN_ROWS;
     std::string notice_;
     uint64_t notice_ends_ = 0;  // the frame that clears the notice; 0: none shown
+    bool font_told_ = false;
     uint64_t esc_deadline_ = 0;
     bool off_ = false;
 };

@@ -69,6 +69,23 @@ TEST(FrameToScreen, CharactersAndColoursThroughPaletteAndDac) {
     EXPECT_EQ(s.cells[0][0].fg, 0x510000u);
 }
 
+// The ROM's glyphs in both maps, cells of 16 lines: the terminal's own
+// characters stand for them; another glyph or another height do not.
+TEST(OwnFont, ToldByAGlyphOrTheCellHeight) {
+    static emu::Font rom;
+    for (int c = 0; c < emu::GLYPHS; ++c)
+        for (int line = 0; line < emu::GLYPH_LINES; ++line) rom.glyph[c][line] = uint8_t(c ^ line);
+    emu::Frame f = blank_frame();
+    for (auto &map : f.glyphs)
+        for (int c = 0; c < emu::GLYPHS; ++c) std::memcpy(map[c], rom.glyph[c], emu::GLYPH_LINES);
+    EXPECT_FALSE(shows_own_font(f, rom));
+    f.glyphs[1][200][3] ^= 0x10;
+    EXPECT_TRUE(shows_own_font(f, rom));
+    f.glyphs[1][200][3] ^= 0x10;
+    f.max_scan_line = 7;
+    EXPECT_TRUE(shows_own_font(f, rom));
+}
+
 TEST(FrameToScreen, HalfRowPositionsShowTheNearerWholeRowTiesUp) {
     emu::Frame f = blank_frame();
     for (int r = 0; r < emu::LATCHED_ROWS; ++r) put(f, r, 0, uint8_t('A' + r), 0x07);
