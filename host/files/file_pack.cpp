@@ -139,9 +139,9 @@ void FilePack::add_refused(const std::string &name, const std::string &reason)
     entries_.push_back(entry);
 }
 
-// An archive's art in the archive's order, named by their place in it; the
-// archives inside it listed in turn, all of them within one cap on the bytes
-// unpacked.
+// An archive's art by name, as a folder's is (an archiver's order is the
+// order it found the files in), named by their place in it; the archives
+// inside it listed in turn, all of them within one cap on the bytes unpacked.
 void FilePack::add_archive(const pack_archive::Listing &listing, const std::string &name, const std::string &prefix,
                            int nested)
 {
@@ -149,8 +149,15 @@ void FilePack::add_archive(const pack_archive::Listing &listing, const std::stri
         notes_.push_back(name + ": " + listing.refusal);
         return add_refused(name, listing.refusal);
     }
-    for (const pack_archive::Entry &entry : listing.entries) unpacked_ += entry.bytes.size();
+    std::vector<const pack_archive::Entry *> by_name;
     for (const pack_archive::Entry &entry : listing.entries) {
+        unpacked_ += entry.bytes.size();
+        by_name.push_back(&entry);
+    }
+    std::stable_sort(by_name.begin(), by_name.end(),
+                     [](const pack_archive::Entry *a, const pack_archive::Entry *b) { return a->name < b->name; });
+    for (const pack_archive::Entry *in_archive : by_name) {
+        const pack_archive::Entry &entry = *in_archive;
         const std::string inner = prefix + printable(entry.name);
         if (entry.archive && nested + 1 < MOST_NESTED)
             add_archive(pack_archive::read_archive(entry.bytes, unpacked_), inner, inner + "/", nested + 1);

@@ -263,7 +263,7 @@ bool run_in(const std::string &folder, const std::string &command)
     return std::system(("cd '" + folder + "' && " + command + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-TEST(ArchiveList, AZipsArtIsTheListFoldersInsideWalkedAndAnArchiveInsideListedInTurn)
+TEST(ArchiveList, AZipsArtIsTheListByNameFoldersInsideWalkedAndAnArchiveInsideListedInTurn)
 {
     ScratchFolder scratch;
     std::filesystem::create_directories(scratch.path("PACK/SUB"));
@@ -278,10 +278,10 @@ TEST(ArchiveList, AZipsArtIsTheListFoldersInsideWalkedAndAnArchiveInsideListedIn
     open_the_second_row_and_leave(pc);
     ASSERT_EQ(pc.run(), 0);
     expect_list(pc.shot(10),
-                {" PACK/A.ANS               Dawn                        someone      tundra", " PACK/SUB/B.BIN",
-                 " IN.ZIP/C.TXT"},
+                {" IN.ZIP/C.TXT", " PACK/A.ANS               Dawn                        someone      tundra",
+                 " PACK/SUB/B.BIN"},
                 " 1 other file, not art, not listed");
-    EXPECT_EQ(row_text(pc.shot(20 + 2 * KEY_GAP), 0), "second");
+    EXPECT_EQ(row_text(pc.shot(20 + 2 * KEY_GAP), 0), "first");
 }
 
 TEST(ArchiveList, ARefusedArchiveIsItsRowWithItsReason)
