@@ -17,16 +17,30 @@ void reset_menu(void)
     reset_pulse();
 }
 
+uint8_t label_screen(const pack_label &label)
+{
+    return (uint8_t)(label.row / SCREEN_ROWS);
+}
+
 void paint_selection(uint8_t attr)
 {
     const pack_label &label = selected_label();
-    set_attr_run(label.col, label.row, label.width, attr);
+    set_attr_run(label.col, (uint8_t)(label.row % SCREEN_ROWS), label.width, attr);
+}
+
+// The menu's screen the selected label stands on.
+void show_menu_screen(void)
+{
+    show_menu_image(page_row(pack->menu_image, (uint16_t)(label_screen(selected_label()) * SCREEN_ROWS)));
 }
 
 void move_selection(uint8_t n)
 {
     paint_selection(pack->attr_unselected);
+    uint8_t screen = label_screen(selected_label());
     selection = n;
+    if (label_screen(selected_label()) != screen)
+        show_menu_screen();
     paint_selection(pack->attr_selected);
     repeat_delay = REPEAT_FRAMES;
 }
@@ -67,7 +81,7 @@ void menu_loop(void)
         show_page(selected_page());
         return;
     }
-    show_menu_image(pack->menu_image);
+    show_menu_screen();
     paint_selection(pack->attr_selected);
     while (!key_held(SCAN_ESC))
         menu_frame();

@@ -22,7 +22,9 @@ const uint16_t PACK_MAX_SIGN_OFF = 254;
 // One selectable item of the menu.
 struct pack_label {
     uint8_t col;    // first cell of the label's run on the menu
-    uint8_t row;    // screen row of the run, 0 to 24
+    uint8_t row;    // row of the run in the menu image: 0 to 24 on the menu's
+                    // first screen, 25 to 49 on its second (rows 25-49 of the
+                    // image), and so on; a label's screen shows when it is selected
     uint8_t width;  // cells in the run; col + width is at most 80
     uint8_t page;   // the page it opens
     uint8_t left;   // labels that the direction keys select; a direction

@@ -81,7 +81,7 @@ void open_page(void)
     wait_retrace();
     set_fine_scroll(PAN_UNSHIFTED, 0);
     set_cursor_shape(CURSOR_HIDDEN_START, CURSOR_HIDDEN_END);
-    show_menu_image(pack->menu_image);
+    show_menu_screen();
     paint_selection(pack->attr_selected);
     repeat_delay = REPEAT_FRAMES;
 }

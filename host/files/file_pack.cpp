@@ -253,12 +253,12 @@ bool FilePack::add_folder(const std::string &path, std::string &error)
 void FilePack::finish(bool alone)
 {
     std::string foot;
-    if (entries_.size() > size_t(LIST_ROWS)) {
-        foot = count_of(entries_.size() - size_t(LIST_ROWS), "more file", "more files") + " not shown";
-        notes_.push_back(std::to_string(entries_.size()) + " files: only the first " + std::to_string(LIST_ROWS) +
+    if (entries_.size() > size_t(LIST_MOST_ENTRIES)) {
+        foot = count_of(entries_.size() - size_t(LIST_MOST_ENTRIES), "more file", "more files") + " not shown";
+        notes_.push_back(std::to_string(entries_.size()) + " files: only the first " + std::to_string(LIST_MOST_ENTRIES) +
                          " are listed");
-        entries_.resize(size_t(LIST_ROWS));
-        images_.resize(size_t(LIST_ROWS));
+        entries_.resize(size_t(LIST_MOST_ENTRIES));
+        images_.resize(size_t(LIST_MOST_ENTRIES));
     }
     if (others_) foot += (foot.empty() ? "" : "; ") + count_of(others_, "other file", "other files") + ", not art, not listed";
     if (entries_.empty()) foot = "no art here" + (foot.empty() ? "" : ": " + foot);
@@ -287,7 +287,7 @@ void FilePack::finish(bool alone)
         pages_.push_back(entry);
     }
     table_.menu_image = far_ref(menu_image_.data());
-    table_.menu_rows_stored = PACK_MENU_ROWS_SHOWN;
+    table_.menu_rows_stored = uint16_t(menu_image_.size() / (size_t(LIST_COLUMNS) * LIST_CELL_BYTES));
     table_.attr_selected = LIST_ATTR_SELECTED;
     table_.attr_unselected = LIST_ATTR_UNSELECTED;
     table_.label_count = uint16_t(labels_.size());

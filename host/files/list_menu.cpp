@@ -27,7 +27,7 @@ pack_label label_of(int i, int count)
 {
     pack_label label{};
     label.col = 0;
-    label.row = uint8_t(LIST_FIRST_ROW + i);
+    label.row = uint8_t(i / LIST_ROWS * PACK_MENU_ROWS_SHOWN + LIST_FIRST_ROW + i % LIST_ROWS);
     label.width = LIST_COLUMNS;
     label.page = uint8_t(i);
     label.left = label.up = uint8_t(i > 0 ? i - 1 : i);
@@ -35,23 +35,37 @@ pack_label label_of(int i, int count)
     return label;
 }
 
-}  // namespace
-
-ListMenu make_list_menu(const std::vector<ListEntry> &entries, const std::string &foot)
+// One screen of the list: the heading, its entries from `first`, the foot.
+std::vector<uint8_t> list_screen(const std::vector<ListEntry> &entries, int first, int count,
+                                 const std::string &foot)
 {
-    ListMenu menu;
-    TextScreen screen(menu.image);
+    std::vector<uint8_t> image;
+    TextScreen screen(image);
     screen.put(0, NAME, "file", LIST_ATTR_HEADING);
     screen.put(0, TITLE, "title", LIST_ATTR_HEADING);
     screen.put(0, AUTHOR, "author", LIST_ATTR_HEADING);
     screen.put(0, GROUP, "group", LIST_ATTR_HEADING);
     screen.fill(1, RULE_CHARACTER, LIST_ATTR_RULE);
-    const int count = int(entries.size()) < LIST_ROWS ? int(entries.size()) : LIST_ROWS;
-    for (int i = 0; i < count; ++i) {
-        put_entry(screen, LIST_FIRST_ROW + i, entries[size_t(i)]);
-        menu.labels.push_back(label_of(i, count));
-    }
+    for (int i = first; i < first + LIST_ROWS && i < count; ++i)
+        put_entry(screen, LIST_FIRST_ROW + i - first, entries[size_t(i)]);
     screen.put(LIST_FOOT_ROW, TextScreen::Column{1, LIST_COLUMNS - 2}, foot, LIST_ATTR_FOOT);
+    return image;
+}
+
+}  // namespace
+
+ListMenu make_list_menu(const std::vector<ListEntry> &entries, const std::string &foot)
+{
+    ListMenu menu;
+    const int count = int(entries.size()) < LIST_MOST_ENTRIES ? int(entries.size()) : LIST_MOST_ENTRIES;
+    const int screens = count == 0 ? 1 : (count + LIST_ROWS - 1) / LIST_ROWS;
+    for (int s = 0; s < screens; ++s) {
+        const std::string page = screens > 1 ? "page " + std::to_string(s + 1) + " of " + std::to_string(screens) : "";
+        const std::string line = page + (page.empty() || foot.empty() ? "" : "; ") + foot;
+        const std::vector<uint8_t> screen = list_screen(entries, s * LIST_ROWS, count, line);
+        menu.image.insert(menu.image.end(), screen.begin(), screen.end());
+    }
+    for (int i = 0; i < count; ++i) menu.labels.push_back(label_of(i, count));
     return menu;
 }
 

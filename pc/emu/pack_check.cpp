@@ -17,7 +17,8 @@ std::string label_fault(const pack_table &pack, unsigned i)
 {
     const pack_label &label = pack.labels[i];
     const std::string name = "label " + std::to_string(i);
-    if (label.row >= SCREEN_ROWS || label.width == 0 || label.col + label.width > SCREEN_COLUMNS)
+    if ((label.row / SCREEN_ROWS + 1u) * SCREEN_ROWS > pack.menu_rows_stored || label.width == 0 ||
+        label.col + label.width > SCREEN_COLUMNS)
         return name + "'s run lies outside the screen";
     if (label.page >= pack.page_count) return name + " opens no page of the pack";
     for (uint8_t link : {label.left, label.right, label.up, label.down})

@@ -241,21 +241,57 @@ TEST(FileList, AFolderListsOnlyItsArtCountsTheRestAndGivesARefusedFileItsReason)
     EXPECT_TRUE(row_starts(pc.shot(20 + 2 * KEY_GAP), 2, " not shown: the file holds no art"));
 }
 
-TEST(FileList, MoreFilesThanTheScreenHoldsAreCountedUnderIt)
+// 23 files: two screens of the list, Down and End onto the second, Up and
+// Home back; past ten screens, the rest counted.
+TEST(FileList, ALongerListHasScreensThatTheSelectionMovesOnto)
 {
     ScratchFolder scratch;
     std::vector<std::string> paths;
     for (int i = 0; i < 23; i++) {
         paths.push_back(scratch.path("f" + std::to_string(100 + i) + ".txt"));
-        write_file(paths.back(), "x");
+        write_file(paths.back(), "file " + std::to_string(100 + i));
     }
     std::unique_ptr<files::FilePack> pack = pack_of(paths);
     ASSERT_TRUE(pack);
     Pc pc(with_pack(*pack));
-    pc.keys.tap(20, ESC);
+    const uint64_t end_at = 20, up_at = end_at + KEY_GAP, home_at = up_at + 2 * KEY_GAP, open_at = home_at + KEY_GAP;
+    pc.keys.tap(end_at, END).tap(up_at, UP).tap(up_at + KEY_GAP, UP).tap(home_at, HOME);
+    pc.keys.tap(open_at, END).tap(open_at + KEY_GAP, ENTER).tap(open_at + 3 * KEY_GAP, ESC);
+    pc.keys.tap(open_at + 5 * KEY_GAP, ESC);
     ASSERT_EQ(pc.run(), 0);
-    EXPECT_EQ(row_text(pc.shot(10), 22), " f120.txt");
-    EXPECT_EQ(row_text(pc.shot(10), 24), " 2 more files not shown");
+    const Shot &first = pc.shot(10);
+    EXPECT_EQ(row_text(first, 22), " f120.txt");
+    EXPECT_EQ(row_text(first, 24), " page 1 of 2");
+    const Shot &second = pc.shot(up_at - 2);
+    EXPECT_EQ(row_text(second, 2), " f121.txt");
+    EXPECT_EQ(row_text(second, 3), " f122.txt");
+    EXPECT_EQ(row_text(second, 4), "");
+    EXPECT_EQ(row_text(second, 24), " page 2 of 2");
+    EXPECT_EQ(second.attr(5, 3), 0x0C);
+    EXPECT_EQ(pc.shot(up_at + KEY_GAP - 2).attr(5, 2), 0x0C);
+    const Shot &back = pc.shot(home_at - 2);
+    EXPECT_EQ(row_text(back, 24), " page 1 of 2");
+    EXPECT_EQ(back.attr(5, 22), 0x0C) << "Up from the second screen's first row";
+    EXPECT_EQ(pc.shot(open_at - 2).attr(5, 2), 0x0C);
+    EXPECT_EQ(row_text(pc.shot(open_at + 2 * KEY_GAP), 0), "file 122");
+    EXPECT_EQ(row_text(pc.shot(open_at + 4 * KEY_GAP), 24), " page 2 of 2");
+}
+
+TEST(FileList, PastTenScreensTheRestAreCounted)
+{
+    ScratchFolder scratch;
+    std::vector<std::string> paths;
+    for (int i = 0; i < files::LIST_MOST_ENTRIES + 2; i++) {
+        paths.push_back(scratch.path("f" + std::to_string(1000 + i) + ".txt"));
+        write_file(paths.back(), "x");
+    }
+    std::unique_ptr<files::FilePack> pack = pack_of(paths);
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->table().label_count, files::LIST_MOST_ENTRIES);
+    Pc pc(with_pack(*pack));
+    pc.keys.tap(20, END).tap(20 + KEY_GAP, ESC);
+    ASSERT_EQ(pc.run(), 0);
+    EXPECT_EQ(row_text(pc.shot(20 + KEY_GAP - 2), 24), " page 10 of 10; 2 more files not shown");
 }
 
 bool run_in(const std::string &folder, const std::string &command)
