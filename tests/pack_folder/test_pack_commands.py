@@ -25,6 +25,13 @@ def fail(message, result=None):
     sys.exit(f"FAIL: {message}{detail}")
 
 
+for args, start in ((["--help"], b"Usage: dusk-pack check DIR"), (["--version"], b"dusk-pack ")):
+    answer = run(dusk_pack, *args)
+    if answer.returncode != 0 or not answer.stdout.startswith(start):
+        fail(f"dusk-pack {args[0]}", answer)
+if run(dusk_pack, "pack").returncode != 2:
+    fail("a bad command line")
+
 with tempfile.TemporaryDirectory() as scratch:
     folder = os.path.join(scratch, "example")
     subprocess.run([make_example, folder], check=True)

@@ -29,6 +29,7 @@ const char *const HELP =
     "Usage: dusk-pack check DIR\n"
     "       dusk-pack links DIR\n"
     "       dusk-pack build DIR OUT [--viewer PACKVIEW.EXE]\n"
+    "       dusk-pack --help | --version\n"
     "\n"
     "A pack folder holds art files (ANS, BIN, XB, ADF, IDF, PCB, TND or text) and a\n"
     "description, pack.txt, of lines like these:\n"
@@ -177,6 +178,10 @@ int main(int argc, char **argv)
     common::fill_closed_standard_descriptors();
     if (argc == 2 && (!std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h"))) {
         std::fputs(HELP, stdout);
+        return STATUS_OK;
+    }
+    if (argc == 2 && !std::strcmp(argv[1], "--version")) {
+        std::printf("dusk-pack %s\n", DUSK_VERSION);
         return STATUS_OK;
     }
     if (argc >= 4 && !std::strcmp(argv[1], "build")) {
