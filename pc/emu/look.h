@@ -228,6 +228,14 @@ inline DotMasks dot_masks() {
 
 inline const DotMasks DOT_MASKS = dot_masks();
 
+// A line of dots `glyph` (and, in a 9-dot cell, the ninth when `ninth`) in
+// the cell's colours.
+inline void dots_line(const CellLook &c, uint8_t glyph, bool ninth, bool nine_dots, uint32_t *out) {
+    *reinterpret_cast<UnalignedPixels4 *>(out) = (DOT_MASKS.left[glyph] & c.fg_xor_bg) ^ c.bg;
+    *reinterpret_cast<UnalignedPixels4 *>(out + 4) = (DOT_MASKS.right[glyph] & c.fg_xor_bg) ^ c.bg;
+    if (nine_dots) out[GLYPH_DOTS] = c.bg[0] ^ (c.fg_xor_bg[0] & -uint32_t(ninth));
+}
+
 // The cell's pixels on `line` (0 to the cell height - 1), c.width of them into
 // out: the glyph row's eight, then in 9-dot cells the ninth. The cursor's lines
 // show the foreground whole, the ninth column as for a glyph.
@@ -236,9 +244,18 @@ inline void look_line(const CellLook &c, int line, uint32_t *out) {
     bool ninth = c.ninth && (glyph & 1);
     if (c.cursor_lines >> line & 1) glyph = ALL_DOTS, ninth = c.ninth;
     if (c.underline_lines >> line & 1) glyph = ALL_DOTS, ninth = true;
-    *reinterpret_cast<UnalignedPixels4 *>(out) = (DOT_MASKS.left[glyph] & c.fg_xor_bg) ^ c.bg;
-    *reinterpret_cast<UnalignedPixels4 *>(out + 4) = (DOT_MASKS.right[glyph] & c.fg_xor_bg) ^ c.bg;
-    if (c.width > GLYPH_DOTS) out[GLYPH_DOTS] = c.bg[0] ^ (c.fg_xor_bg[0] & -uint32_t(ninth));
+    dots_line(c, glyph, ninth, c.width > GLYPH_DOTS, out);
+}
+
+// A cell that shows its glyph's lines alone: no cursor, no underline, not
+// blinked off. Most cells are, and their lines take the shorter way below.
+inline bool plain_cell(const CellLook &c) { return !c.cursor_lines && !c.underline_lines && c.lines; }
+
+// look_line of a plain cell WIDTH dots wide.
+template <int WIDTH>
+inline void plain_line(const CellLook &c, int line, uint32_t *out) {
+    const uint8_t glyph = c.glyph[line];
+    dots_line(c, glyph, c.ninth && (glyph & 1), WIDTH > GLYPH_DOTS, out);
 }
 
 // The look: line `line` of `cell`, at (row, col) in cells from the start

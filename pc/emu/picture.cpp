@@ -6,6 +6,7 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
@@ -113,7 +114,8 @@ struct PicturePainter::State {
         const Layout now = layout_of(f, look);
         unmark();
         if (painted && !layout.blank && now.width != layout.width) clear();  // the columns a wider picture had
-        const bool glyphs_stayed = painted && !layout.blank && same_glyphs(f, last);
+        const bool font_stayed = same_glyphs(f, last);
+        const bool glyphs_stayed = painted && !layout.blank && font_stayed;
         const bool text_stayed = glyphs_stayed && same_shown_text(f);
         const Step step = glyphs_stayed ? scroll_step(f, now, look, text_stayed) : Step{};
         if (step.lines) move(f, now, step);
@@ -124,7 +126,7 @@ struct PicturePainter::State {
         if (change.rows.empty()) change.left = change.right = 0;
         const RowRange rows = step.lines ? RowRange{0, H} : change.rows;
         painted = true;
-        last = f;
+        keep(f, font_stayed);
         layout = now;
         shown = look;
         return rows;
@@ -140,6 +142,13 @@ private:
         layout = Layout();
         change.rows = change.bands[0] = {0, H};
         return change.rows;
+    }
+
+    // `last` made f; its glyphs, most of a frame and seldom changed, only
+    // when they differ.
+    void keep(const Frame &f, bool glyphs_same) {
+        static_assert(offsetof(Frame, glyphs) + sizeof f.glyphs == sizeof(Frame), "the glyphs end a frame");
+        std::memcpy(static_cast<void *>(&last), &f, glyphs_same ? offsetof(Frame, glyphs) : sizeof f);
     }
 
     void clear() {
@@ -362,7 +371,7 @@ private:
                         change.right = std::max(change.right, std::min(width, x + now.width));
                     }
                     if (x >= 0 && x + now.width <= width) {
-                        for (int y = y0; y < y1; ++y) look_line(cell, y - top, picture + y * W + x);
+                        paint_lines(cell, y0 - top, y1 - top, picture + y0 * W + x);
                         continue;
                     }
                     for (int y = y0; y < y1; ++y) paint_clipped(cell, y - top, picture + y * W, x, width);
@@ -370,6 +379,17 @@ private:
             }
         }
         return rows.empty() ? RowRange{} : rows;
+    }
+
+    // Lines first to last - 1 of a cell within the picture, the first at out.
+    static void paint_lines(const CellLook &cell, int first, int last, uint32_t *out) {
+        if (!plain_cell(cell)) {
+            for (int line = first; line < last; ++line, out += W) look_line(cell, line, out);
+        } else if (cell.width == NINE_DOTS) {
+            for (int line = first; line < last; ++line, out += W) plain_line<NINE_DOTS>(cell, line, out);
+        } else {
+            for (int line = first; line < last; ++line, out += W) plain_line<EIGHT_DOTS>(cell, line, out);
+        }
     }
 
     // A cell's line at x, in part outside the picture's width.
