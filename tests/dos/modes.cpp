@@ -219,7 +219,11 @@ int pc_main(void)
     pc_outb(PEL_MASK, 0x2D);
     show(COLUMNS);
 
-    fresh_mode();  // 9-dot cells unpanned: 8
+    // Unpanned only (8 in 9-dot cells, 0 in 8-dot cells): DOSBox pans unlike
+    // a VGA at any row width. In 8-dot cells it ignores the panning; in 9-dot
+    // cells it shifts the glyphs' eight dots and keeps the ninth column at
+    // every ninth pixel of the screen, splitting each glyph around it.
+    fresh_mode();
     wide_rows(8);
 
     fresh_mode();

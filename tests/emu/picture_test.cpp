@@ -167,6 +167,36 @@ TEST_F(PictureTest, PanningShiftsLeftByOneMorePixelThanItsValue) {
     }
 }
 
+// Rows of 160 cells (CRTC offset 80): at every panning the whole row of cells
+// moves left as one, each cell's ninth column its own, and the cell after the
+// row in memory comes in at the right edge.
+TEST_F(PictureTest, PanningOverWideRowsShiftsTheWholeRow) {
+    constexpr uint8_t CRTC_OFFSET = 0x13, WIDE_OFFSET = 80, EIGHT_DOT_CLOCKING = 0x01;
+    constexpr int WIDE_CELLS = 160, LAST_SHOWN = 79, LINE = 7;  // a line of the horizontal stroke
+    vga.crtc[CRTC_OFFSET] = WIDE_OFFSET;
+    for (int col = 0; col < WIDE_CELLS; ++col) {
+        vga.text[col * 2] = col > LAST_SHOWN ? 0xDB : col % 2 ? 0xC4 : 'M';  // a full block after the row
+        vga.text[col * 2 + 1] = 0x0F;
+    }
+    for (bool eight : {false, true}) {
+        if (eight) vga.seq[SEQ_CLOCKING_MODE] |= EIGHT_DOT_CLOCKING;
+        const int width = eight ? 640 : 720;
+        vga.attr[ATTR_PIXEL_PANNING] = eight ? 0 : 8;
+        Picture unshifted = draw();
+        if (!eight) {
+            ASSERT_EQ(at(unshifted, 17, LINE), WHITE) << "the line-drawing cell's ninth column";
+        }
+        for (int shift = 1; shift <= (eight ? 7 : 8); ++shift) {
+            vga.attr[ATTR_PIXEL_PANNING] = uint8_t(eight ? shift : shift - 1);
+            const Picture &shifted = draw();
+            for (int x = 0; x < width; ++x) {
+                const Rgb want = x + shift < width ? at(unshifted, x + shift, LINE) : WHITE;
+                ASSERT_EQ(at(shifted, x, LINE), want) << (eight ? "8" : "9") << "-dot, shift " << shift << " x " << x;
+            }
+        }
+    }
+}
+
 TEST_F(PictureTest, BlankWhenThePaletteAddressSourceBitIsClear) {
     put(0, 0, 0xDB, 0x0F);
     vga.attr_index = 0x13;
