@@ -32,11 +32,7 @@ static uint8_t font_table[GLYPHS * MAX_GLYPH_LINES];
 
 static void bios_video(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx)
 {
-    struct pc_regs regs;
-    regs.ax = ax;
-    regs.bx = bx;
-    regs.cx = cx;
-    regs.dx = dx;
+    struct pc_regs regs = {ax, bx, cx, dx};
     pc_int10(&regs);
 }
 
