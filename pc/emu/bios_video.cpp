@@ -144,6 +144,7 @@ void load_glyphs(Vga &vga, uint8_t map, const uint8_t *glyphs, uint16_t first, u
     for (uint32_t i = 0; i < count; ++i)
         for (uint32_t line = 0; line < height; ++line)
             vga.font[(base + (first + i) * GLYPH_BYTES + line) % FONT_PLANE_BYTES] = glyphs[i * height + line];
+    font_changed(vga);
 }
 
 // Cells `height` lines tall, as many rows as the 400 lines hold. The
@@ -174,6 +175,7 @@ void character_generator(Vga &vga, uint8_t *bda, const pc_regs &regs, const uint
     switch (function & ~LOAD_AND_SET_HEIGHT) {
     case SELECT_CHAR_MAPS:
         if (function == SELECT_CHAR_MAPS) vga.seq[SEQ_CHAR_MAP_SELECT] = map;
+        font_changed(vga);  // even when unchanged: a new serial is always safe
         return;
     case LOAD_USER_FONT:
         height = hi(regs.bx);

@@ -62,11 +62,22 @@ struct Frame {
     uint8_t colour_select = 0;                // attribute controller 14h
     uint8_t pel_mask = 0xFF;                  // ANDed into every DAC index
     uint8_t underline_location = 0x1F;        // CRTC 14h, bits 0-4: the line underlined cells fill
+    // Names the glyphs below: two frames of one serial hold the same glyphs,
+    // so a painter need not compare them. Whoever edits the glyphs takes a
+    // new one (glyphs_changed).
+    uint64_t font_serial = 0;
     // The two character maps of plane 2 that the character map select
     // register chooses: [0] for cells whose attribute bit 3 is clear (map B),
     // [1] for the others (map A); the same glyphs in both but in 512-character text.
     uint8_t glyphs[2][CHAR_MAP_GLYPHS][GLYPH_BYTES] = {};
 };
+
+// A serial no frame of any machine in this process has held: one counter for
+// all, since a painter may be handed frames of different machines.
+uint64_t new_font_serial();
+
+// After an edit of f's glyphs outside a VGA's latch.
+inline void glyphs_changed(Frame &f) { f.font_serial = new_font_serial(); }
 
 // The state the machine is in when the program starts.
 struct StartState {

@@ -70,7 +70,12 @@ Layout layout_of(const Frame &f, const LookState &look) {
 // The picture's width: 80 cells.
 int width_of(const Layout &l) { return TEXT_COLUMNS * l.width; }
 
-bool same_glyphs(const Frame &a, const Frame &b) { return std::memcmp(a.glyphs, b.glyphs, sizeof a.glyphs) == 0; }
+// By serial: whoever changes a frame's glyphs takes a new one. A new serial
+// may still hold the same glyphs (a font loaded again).
+bool same_glyphs(const Frame &a, const Frame &b) { return a.font_serial == b.font_serial; }
+bool equal_glyphs(const Frame &a, const Frame &b) {
+    return same_glyphs(a, b) || std::memcmp(a.glyphs, b.glyphs, sizeof a.glyphs) == 0;
+}
 
 // What a cell's pixels depend on besides its character: bit c, colour c shows
 // as its foreground or background; BLINKING, its blink bit.
@@ -425,7 +430,7 @@ bool same_registers_and_text(const Frame &a, const Frame &b) {
            a.cursor_start == b.cursor_start && a.cursor_end == b.cursor_end &&
            a.cursor_location == b.cursor_location && a.start_address == b.start_address &&
            a.clocking_mode == b.clocking_mode && a.colour_select == b.colour_select && a.pel_mask == b.pel_mask &&
-           a.underline_location == b.underline_location && same_glyphs(a, b);
+           a.underline_location == b.underline_location && equal_glyphs(a, b);
 }
 
 bool any_blink_bit(const Frame &f) {

@@ -1,6 +1,7 @@
 #include "vga.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "clock.h"
@@ -131,6 +132,13 @@ void latch_char_map(const Vga &vga, uint8_t map, uint8_t (&glyphs)[CHAR_MAP_GLYP
 
 }  // namespace
 
+uint64_t new_font_serial() {
+    static std::atomic<uint64_t> last{0};  // 0 stays a default frame's, whose glyphs are all clear
+    return ++last;
+}
+
+void font_changed(Vga &vga) { vga.font_serial = new_font_serial(); }
+
 uint32_t char_map_offset(uint8_t map) {
     return (map & CHAR_MAP_LOW_BITS) * CHAR_MAP_STEP + (map > CHAR_MAP_LOW_BITS ? CHAR_MAP_HIGH_HALF : 0);
 }
@@ -149,7 +157,10 @@ bool vga_write_memory(Vga &vga, uint32_t address, uint8_t value) {
         if ((planes & PLANE_0) && !(offset & 1)) write_text_plane(vga, offset, 0, value);
         if ((planes & PLANE_1) && !(offset & 1)) write_text_plane(vga, offset, 1, value);
     }
-    if ((planes & PLANE_2) && offset < FONT_PLANE_BYTES) vga.font[offset] = value;
+    if ((planes & PLANE_2) && offset < FONT_PLANE_BYTES) {
+        vga.font[offset] = value;
+        font_changed(vga);
+    }
     return true;
 }
 
@@ -160,6 +171,7 @@ bool vga_text_writes_plain(const Vga &vga) {
 
 void vga_init(Vga &vga) {
     std::memset(&vga, 0, sizeof vga);
+    font_changed(vga);  // not the cleared serial of a frame that never saw this VGA
     vga_load_mode3(vga, MODE3_CHAR_HEIGHT - 1);
     if (!load_font()) return;
     for (int c = 0; c < GLYPHS; ++c) std::memcpy(vga.font + c * GLYPH_BYTES, vga_font()->glyph[c], GLYPH_LINES);
@@ -170,6 +182,7 @@ void vga_load_mode3(Vga &vga, uint8_t max_scan_line) {
     vga.crtc[CRTC_MAX_SCAN_LINE] = (MODE3_CRTC[CRTC_MAX_SCAN_LINE] & ~SCAN_LINE_BITS) | (max_scan_line & SCAN_LINE_BITS);
     std::memcpy(vga.attr, MODE3_ATTR, sizeof vga.attr);
     std::memcpy(vga.seq, MODE3_SEQ, sizeof vga.seq);
+    font_changed(vga);  // the character map select
     std::memcpy(vga.gc, MODE3_GC, sizeof vga.gc);
     vga.misc_output = MODE3_MISC_OUTPUT;
     vga.seq_index = vga.gc_index = 0;
@@ -226,6 +239,7 @@ bool vga_out(Vga &vga, uint16_t port, uint8_t value) {
     case 0x3C4: vga.seq_index = value; return true;
     case 0x3C5:
         if (vga.seq_index < SEQ_REGISTERS) vga.seq[vga.seq_index] = value;
+        if (vga.seq_index == SEQ_CHAR_MAP_SELECT) font_changed(vga);
         return true;
     case 0x3C6: vga.pel_mask = value; return true;
     case 0x3C7:
@@ -276,6 +290,7 @@ void vga_latch(const Vga &vga, Frame &frame) {
     frame.colour_select = vga.attr[ATTR_COLOUR_SELECT];
     frame.pel_mask = vga.pel_mask;
     frame.underline_location = vga.crtc[CRTC_UNDERLINE_LOCATION] & SCAN_LINE_BITS;
+    frame.font_serial = vga.font_serial;
     latch_char_map(vga, map_b(vga.seq[SEQ_CHAR_MAP_SELECT]), frame.glyphs[0]);
     latch_char_map(vga, map_a(vga.seq[SEQ_CHAR_MAP_SELECT]), frame.glyphs[1]);
 }

@@ -78,6 +78,7 @@ constexpr uint32_t TEXT_BUFFER_ADDRESS = 0xB8000;
 struct Vga {
     uint8_t text[TEXT_BUFFER_BYTES];
     uint8_t font[FONT_PLANE_BYTES];  // plane 2
+    uint64_t font_serial;            // of what the latch copies from plane 2; new on each change
     uint8_t misc_output;
     uint8_t seq[SEQ_REGISTERS];
     uint8_t seq_index;
@@ -99,6 +100,10 @@ struct Vga {
 // Power-on state, as the BIOS's start leaves it: mode 3 registers and DAC, the
 // ROM's 8x16 font in character map 0, text buffer untouched (zeros).
 void vga_init(Vga &vga);
+
+// After any change to what the latch copies into a frame's glyphs: plane 2 or
+// the character map select.
+void font_changed(Vga &vga);
 // The registers and DAC of mode 3 with cells max_scan_line + 1 lines high.
 void vga_load_mode3(Vga &vga, uint8_t max_scan_line);
 

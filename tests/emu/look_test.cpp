@@ -178,6 +178,7 @@ TEST(LookArtModes, AttributeBitThreeChoosesTheCharacterMap) {
     Frame f = frame_of({}, 'A', 0x07);
     f.glyphs[1]['A'][0] = 0xF0;  // map A, for attribute bit 3 set
     f.glyphs[0]['A'][0] = 0x0F;
+    glyphs_changed(f);
     const LookState state = look_state(f);
     uint32_t pixels[MAX_CELL_WIDTH];
     cell_line(state, {'A', 0x0F}, 5, 5, 0, pixels);

@@ -186,6 +186,32 @@ TEST_F(VgaPorts, OddEvenWritesReachPlaneTwoAtTheEvenByteWhenMasked) {
     EXPECT_EQ(vga.text[8], 0);
 }
 
+// A frame's font serial: the same while nothing the glyphs come from
+// changed, new after a write reaching plane 2 or the character map select,
+// and never another VGA's.
+TEST_F(VgaPorts, TheFontSerialChangesWithWhatTheGlyphsComeFrom) {
+    Frame before, after;
+    vga_latch(vga, before);
+    vga_latch(vga, after);
+    EXPECT_EQ(before.font_serial, after.font_serial);
+    vga_write_memory(vga, 0xB8000, 'x');
+    vga_latch(vga, after);
+    EXPECT_EQ(before.font_serial, after.font_serial) << "a text write";
+    vga.seq[SEQ_MAP_MASK] = 0x04;
+    vga_write_memory(vga, 0xB8000 + 8, 0x44);
+    vga_latch(vga, after);
+    EXPECT_NE(before.font_serial, after.font_serial) << "a write to plane 2";
+    before = after;
+    out(0x3C4, SEQ_CHAR_MAP_SELECT);
+    out(0x3C5, 0x05);
+    vga_latch(vga, after);
+    EXPECT_NE(before.font_serial, after.font_serial) << "the character map select";
+    Vga other;
+    vga_init(other);
+    vga_latch(other, before);
+    EXPECT_NE(before.font_serial, after.font_serial) << "another VGA";
+}
+
 TEST(VgaCharMaps, MapsZeroToThreeAtSixteenKilobytesAndFourToSevenBetween) {
     const uint32_t offsets[8] = {0x0000, 0x4000, 0x8000, 0xC000, 0x2000, 0x6000, 0xA000, 0xE000};
     for (uint8_t map = 0; map < 8; ++map) EXPECT_EQ(char_map_offset(map), offsets[map]) << int(map);

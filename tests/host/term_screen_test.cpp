@@ -78,10 +78,13 @@ TEST(OwnFont, ToldByAGlyphOrTheCellHeight) {
     emu::Frame f = blank_frame();
     for (auto &map : f.glyphs)
         for (int c = 0; c < emu::GLYPHS; ++c) std::memcpy(map[c], rom.glyph[c], emu::GLYPH_LINES);
+    emu::glyphs_changed(f);
     EXPECT_FALSE(shows_own_font(f, rom));
     f.glyphs[1][200][3] ^= 0x10;
+    emu::glyphs_changed(f);
     EXPECT_TRUE(shows_own_font(f, rom));
     f.glyphs[1][200][3] ^= 0x10;
+    emu::glyphs_changed(f);
     f.max_scan_line = 7;
     EXPECT_TRUE(shows_own_font(f, rom));
 }
